@@ -1,0 +1,7 @@
+#include "model/app_context.h"
+
+AppContext& App()
+{
+    static AppContext context;
+    return context;
+}

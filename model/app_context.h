@@ -1,0 +1,26 @@
+#pragma once
+// The settings of the application object that the model reads. The application
+// fills them from its profile settings; tests set them directly.
+#include <string>
+
+class CDovUziruzFormat;
+
+// The extension library's services as the model sees them (the application's
+// bridge implements it; absent when the library is not loaded).
+class IExtensionHook {
+public:
+    virtual ~IExtensionHook() = default;
+    // Asks for a vehicle-outline DXF file name; empty when the user cancelled.
+    virtual std::string GetVehicleDxfFileName() = 0;
+};
+
+struct AppContext {
+    int m_iCADFileScale = 1;        // drawing units per metre: 1 or 1000
+    double m_dDXFMinDelata = 0.01;  // road-import tolerance, drawing units
+    int m_iTraceWeight = 0;         // tracing-paper weight
+    int m_nLastCondPage = 0;        // page on which a condition sheet opens
+    CDovUziruzFormat* m_pLayerFormat = nullptr; // the layer-format list, when created
+    IExtensionHook* m_pExtension = nullptr;
+};
+
+AppContext& App();
