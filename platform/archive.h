@@ -31,11 +31,13 @@ struct ClassInfo {
     std::unique_ptr<Serializable> (*create)();
 };
 
+// Base of every class stored in a document. The defaults throw ArchiveError, so
+// a class is storable exactly when it overrides both.
 class Serializable {
 public:
     virtual ~Serializable() = default;
-    virtual const ClassInfo& GetClassInfo() const = 0;
-    virtual void Serialize(Archive& ar) = 0;
+    virtual const ClassInfo& GetClassInfo() const;
+    virtual void Serialize(Archive& ar);
 };
 
 // Registry of creatable classes by name.
