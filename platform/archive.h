@@ -83,7 +83,8 @@ public:
     uint32_t ReadCount();
     // Reads one object. Returns nullptr for a null tag. Throws ArchiveError for a
     // back-reference (an owned object must stand here), an unknown class, a class
-    // tag naming an object, or a bad schema.
+    // tag naming an object, a class name of 64 bytes or more, a bad schema, or
+    // objects nested more than 1000 deep.
     std::unique_ptr<Serializable> ReadObject();
     // As ReadObject, and the object must be of class T (else ArchiveError).
     template <class T> std::unique_ptr<T> ReadObjectAs()
@@ -126,6 +127,8 @@ private:
     std::unordered_map<const void*, uint32_t> storedObjects_;
     std::unordered_map<const ClassInfo*, uint32_t> storedClasses_;
     std::vector<const ClassInfo*> loadedClasses_; // by index; nullptr where an object stands
+    std::vector<uint32_t> loadedSchemas_;          // stored schema by index (classes only)
+    int depth_ = 0;                                // objects being read right now
     void Need(size_t n) const;
 };
 

@@ -10,5 +10,8 @@ namespace platform {
 
 std::string Utf8ToCp932(std::string_view utf8);
 std::string Cp932ToUtf8(std::string_view cp932);
+// UTF-16LE bytes (as in the archive's wide strings) to UTF-8; unpaired
+// surrogates and an odd last byte become U+FFFD.
+std::string Utf16LeToUtf8(std::string_view bytes);
 
 } // namespace platform

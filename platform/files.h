@@ -18,7 +18,8 @@ private:
     std::string path_;
 };
 
-// The folder that holds the running program (from /proc/self/exe), without a trailing slash.
+// The folder that holds the running program (from /proc/self/exe), without a trailing slash;
+// empty when it cannot be found.
 std::string ProgramDir();
 
 bool IsRegularFile(const std::string& path);
