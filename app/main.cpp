@@ -1,14 +1,11 @@
 #include <QApplication>
-#include <QMainWindow>
 #include <clocale>
+
+#include "app/vantrel_app.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QMainWindow w;
-    w.setWindowTitle(QString::fromUtf8("軌跡図作成プログラム Vantrel"));
-    w.resize(1024, 768);
-    w.show();
-    return app.exec();
+    QApplication qapp(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // numbers in files never follow the user's locale
+    return RunVantrel(qapp, argc, argv);
 }

@@ -1,0 +1,203 @@
+#include "app/qt_canvas.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using namespace platform;
+
+QColor ToQColor(Color c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+QtCanvas::QtCanvas(QPainter& painter) : p_(painter)
+{
+    p_.setRenderHint(QPainter::Antialiasing, false);
+    ApplyPen();
+    p_.setBrush(ToQColor(brush_.color));
+}
+
+double QtCanvas::ScaleX() const
+{
+    if (mapMode_ == MM_TEXT || wex_ == 0) return 1.0;
+    return double(vex_) / double(wex_);
+}
+double QtCanvas::ScaleY() const
+{
+    if (mapMode_ == MM_TEXT || wey_ == 0) return 1.0;
+    return double(vey_) / double(wey_);
+}
+
+QPointF QtCanvas::ToDevice(double x, double y) const
+{
+    return {(x - wox_) * ScaleX() + vox_, (y - woy_) * ScaleY() + voy_};
+}
+
+QPointF QtCanvas::ToLogical(double x, double y) const
+{
+    const double sx = ScaleX(), sy = ScaleY();
+    return {(x - vox_) / (sx == 0 ? 1 : sx) + wox_, (y - voy_) / (sy == 0 ? 1 : sy) + woy_};
+}
+
+void QtCanvas::ApplyPen()
+{
+    if (pen_.style == PS_NULL) {
+        p_.setPen(Qt::NoPen);
+        return;
+    }
+    QPen q(ToQColor(pen_.color));
+    const double w = std::abs(pen_.width * ScaleX());
+    // Width 0 is one pixel at any zoom; styled pens are only styled while thin.
+    q.setCosmetic(pen_.width == 0);
+    q.setWidthF(pen_.width == 0 ? 0.0 : std::max(1.0, w));
+    Qt::PenStyle st = Qt::SolidLine;
+    if (pen_.width == 0 || w <= 1.0) {
+        switch (pen_.style) {
+        case PS_DASH: st = Qt::DashLine; break;
+        case PS_DOT: st = Qt::DotLine; break;
+        case PS_DASHDOT: st = Qt::DashDotLine; break;
+        case PS_DASHDOTDOT: st = Qt::DashDotDotLine; break;
+        default: break;
+        }
+    }
+    q.setStyle(st);
+    q.setCapStyle(Qt::RoundCap);
+    q.setJoinStyle(Qt::RoundJoin);
+    p_.setPen(q);
+}
+
+void QtCanvas::SelectPen(const Pen& pen)
+{
+    pen_ = pen;
+    ApplyPen();
+}
+
+void QtCanvas::SelectBrush(const Brush& brush)
+{
+    brush_ = brush;
+    if (brush.hollow) p_.setBrush(Qt::NoBrush);
+    else p_.setBrush(ToQColor(brush.color));
+}
+
+void QtCanvas::SelectFont(const Font& font) { font_ = font; }
+void QtCanvas::SetTextColor(Color c) { textColor_ = c; }
+void QtCanvas::SetBkColor(Color c) { bkColor_ = c; }
+void QtCanvas::SetBkMode(int mode) { bkMode_ = mode; }
+void QtCanvas::SetTextAlign(unsigned flags) { align_ = flags; }
+
+void QtCanvas::MoveTo(int x, int y) { cur_ = QPointF(x, y); }
+
+void QtCanvas::LineTo(int x, int y)
+{
+    p_.drawLine(ToDevice(cur_.x(), cur_.y()), ToDevice(x, y));
+    cur_ = QPointF(x, y);
+}
+
+void QtCanvas::Polyline(const IPoint* pts, size_t n)
+{
+    if (!pts || n < 2) return;
+    QPolygonF poly;
+    poly.reserve(qsizetype(n));
+    for (size_t i = 0; i < n; ++i) poly << ToDevice(pts[i].x, pts[i].y);
+    p_.drawPolyline(poly);
+}
+
+static QRectF DeviceBox(const QtCanvas& c, int l, int t, int r, int b)
+{
+    return QRectF(c.ToDevice(l, t), c.ToDevice(r, b)).normalized();
+}
+
+void QtCanvas::Rectangle(int l, int t, int r, int b) { p_.drawRect(DeviceBox(*this, l, t, r, b)); }
+void QtCanvas::Ellipse(int l, int t, int r, int b) { p_.drawEllipse(DeviceBox(*this, l, t, r, b)); }
+
+void QtCanvas::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye)
+{
+    // Walk the ellipse in logical space, counter-clockwise from the start
+    // radial to the end radial, and map every point: this stays right under
+    // any anisotropic mapping, with or without a flipped axis.
+    const double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2;
+    const double rx = std::abs(double(r) - l) / 2, ry = std::abs(double(b) - t) / 2;
+    if (rx <= 0 || ry <= 0) return;
+    double a0 = std::atan2((ys - cy) / ry, (xs - cx) / rx);
+    double a1 = std::atan2((ye - cy) / ry, (xe - cx) / rx);
+    const double twoPi = 2 * std::numbers::pi;
+    double sweep = a1 - a0;
+    while (sweep <= 0) sweep += twoPi; // equal radials: the whole ellipse
+    const double devR = std::max(std::abs(rx * ScaleX()), std::abs(ry * ScaleY()));
+    int steps = int(std::clamp(devR * sweep / 2.0, 8.0, 2000.0));
+    QPolygonF poly;
+    poly.reserve(steps + 1);
+    for (int i = 0; i <= steps; ++i) {
+        const double a = a0 + sweep * i / steps;
+        poly << ToDevice(cx + rx * std::cos(a), cy + ry * std::sin(a));
+    }
+    p_.drawPolyline(poly);
+}
+
+void QtCanvas::TextOut(int x, int y, const std::string& utf8)
+{
+    if (utf8.empty()) return;
+    const double devH = std::abs(font_.height * ScaleY());
+    if (!std::isfinite(devH) || devH < 1.0 || devH > 4000.0) return; // too small or absurd to show
+    QFont f;
+    if (!font_.face.empty()) f.setFamily(QString::fromStdString(font_.face));
+    f.setFamilies({f.family(), QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")});
+    f.setPixelSize(std::max(1, int(std::lround(devH))));
+    f.setWeight(font_.weight >= 600 ? QFont::Bold : QFont::Normal);
+    f.setItalic(font_.italic);
+    if (font_.height > 0) {
+        // A positive height is the cell height: shrink the em to fit it.
+        QFontMetricsF m(f);
+        if (m.height() > 0) f.setPixelSize(std::max(1, int(std::lround(devH * devH / m.height()))));
+    }
+    const QString s = QString::fromStdString(utf8);
+    QFontMetricsF m(f);
+    const double w = m.horizontalAdvance(s);
+    double dx = 0;
+    if ((align_ & TA_CENTER) == TA_CENTER) dx = -w / 2;
+    else if (align_ & TA_RIGHT) dx = -w;
+    double dy = m.ascent(); // top
+    if ((align_ & TA_BASELINE) == TA_BASELINE) dy = 0;
+    else if (align_ & TA_BOTTOM) dy = -m.descent();
+
+    p_.save();
+    p_.translate(ToDevice(x, y));
+    // Escapement is counter-clockwise as seen on screen.
+    p_.rotate(-font_.escapement / 10.0);
+    p_.setFont(f);
+    if (bkMode_ == BK_OPAQUE)
+        p_.fillRect(QRectF(dx, dy - m.ascent(), w, m.height()), ToQColor(bkColor_));
+    p_.setPen(ToQColor(textColor_));
+    p_.drawText(QPointF(dx, dy), s);
+    p_.restore();
+}
+
+void QtCanvas::FillSolidRect(int l, int t, int r, int b, Color c)
+{
+    bkColor_ = c; // as the old call, which fills through the background colour
+    p_.fillRect(DeviceBox(*this, l, t, r, b), ToQColor(c));
+}
+
+void QtCanvas::SetMapMode(int mode)
+{
+    mapMode_ = mode;
+    if (mode == MM_TEXT) { wex_ = wey_ = vex_ = vey_ = 1; }
+    ApplyPen();
+}
+void QtCanvas::SetWindowOrg(int x, int y) { wox_ = x; woy_ = y; }
+void QtCanvas::SetWindowExt(int cx, int cy)
+{
+    if (mapMode_ == MM_TEXT) return;
+    if (cx != 0) wex_ = cx;
+    if (cy != 0) wey_ = cy;
+    ApplyPen();
+}
+void QtCanvas::SetViewportOrg(int x, int y) { vox_ = x; voy_ = y; }
+void QtCanvas::SetViewportExt(int cx, int cy)
+{
+    if (mapMode_ == MM_TEXT) return;
+    if (cx != 0) vex_ = cx;
+    if (cy != 0) vey_ = cy;
+    ApplyPen();
+}

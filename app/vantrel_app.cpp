@@ -1,0 +1,229 @@
+#include "app/vantrel_app.h"
+
+#include <QApplication>
+#include <filesystem>
+
+#include "app/main_frame.h"
+#include "app/vantrel_doc.h"
+#include "app/vantrel_view.h"
+#include "dxf/layer_format.h"
+#include "model/app_context.h"
+#include "platform/profile.h"
+#include "platform/user_services.h"
+
+namespace fs = std::filesystem;
+
+CVantrelApp& TheApp()
+{
+    static CVantrelApp app;
+    return app;
+}
+
+CVantrelApp::CVantrelApp() = default;
+
+CVantrelApp::~CVantrelApp()
+{
+    if (servicesInstalled_) platform::SetServices(nullptr);
+}
+
+void CVantrelApp::LoadSettings()
+{
+    Load(platform::Profile());
+    FillAppContext();
+}
+
+void CVantrelApp::FillAppContext() const
+{
+    AppContext& c = App();
+    c.m_iCADFileScale = m_iCADFileScale;
+    c.m_dDXFMinDelata = m_dDXFMinDelata;
+    c.m_iTraceWeight = m_iTraceWeight;
+    c.m_nLastCondPage = m_nLastCondPage;
+    c.m_pLayerFormat = m_pLayerFormats.get();
+    c.m_pExtension = nullptr; // the extension library comes later
+}
+
+std::string CVantrelApp::DocumentArgument(const QStringList& args)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--") && i + 1 < args.size()) return args[i + 1].toStdString();
+        if (!args[i].isEmpty()) return args[i].toStdString();
+    }
+    return {};
+}
+
+bool CVantrelApp::InitInstance(const QStringList& args)
+{
+    if (m_bUseQtServices) {
+        platform::SetServices(&services_);
+        servicesInstalled_ = true;
+    }
+    LoadSettings();
+    recent_.Load(platform::Profile());
+
+    frame_ = std::make_unique<CMainFrame>();
+    services_.SetParentWidget(frame_.get());
+    const QByteArray shot = qgetenv("VANTREL_SCREENSHOT");
+    if (!shot.isEmpty()) frame_->ArmScreenshot(QString::fromLocal8Bit(shot));
+
+    const std::string path = DocumentArgument(args);
+    if (!path.empty()) {
+        if (!OpenDocumentFile(path)) return false;
+    } else if (!OnFileNew()) {
+        return false;
+    }
+
+    frame_->show();
+    m_pLayerFormats = std::make_unique<CDovUziruzFormat>();
+    FillAppContext();
+    frame_->HideBackgroundBar();
+    frame_->UpdateActions();
+    return true;
+}
+
+int CVantrelApp::ExitInstance()
+{
+    platform::ProfileStore& store = platform::Profile();
+    WriteAtExit(store);     // iTraceWeight and JdnBackColor
+    m_pLayerFormats.reset(); // saves the layer formats
+    App().m_pLayerFormat = nullptr;
+    recent_.Save(store);
+    store.Flush();
+    frame_.reset(); // the views first: they tell their documents they go
+    docs_.clear();
+    if (servicesInstalled_) {
+        platform::SetServices(nullptr);
+        servicesInstalled_ = false;
+    }
+    return 0;
+}
+
+void CVantrelApp::AddToRecentFileList(const std::string& path)
+{
+    recent_.Add(path);
+    recent_.Save(platform::Profile());
+    if (frame_) frame_->UpdateRecentFiles();
+}
+
+CVantrelDoc* CVantrelApp::OnFileNew()
+{
+    auto doc = std::make_unique<CVantrelDoc>();
+    if (!doc->OnNewDocument(kDocBaseName + std::to_string(++untitled_))) return nullptr;
+    CVantrelDoc* d = doc.get();
+    docs_.push_back(std::move(doc));
+    if (frame_) frame_->OpenViewFor(d);
+    return d;
+}
+
+void CVantrelApp::OnFileOpen()
+{
+    platform::FileChoice fc;
+    fc.title = "開く";
+    fc.filter = kDocFilter;
+    fc.defaultExt = kDocExtension;
+    const auto chosen = platform::Services().ChooseOpenFile(fc);
+    if (chosen && !chosen->empty()) OpenDocumentFile(*chosen);
+}
+
+CVantrelDoc* CVantrelApp::OpenDocumentFile(const std::string& path)
+{
+    std::error_code ec;
+    const fs::path abs = fs::absolute(fs::path(path), ec).lexically_normal();
+    for (auto& d : docs_) {
+        if (!d->PathName().empty() && fs::equivalent(fs::path(d->PathName()), abs, ec)) {
+            if (frame_) frame_->ActivateDocument(d.get());
+            return d.get();
+        }
+    }
+    auto doc = std::make_unique<CVantrelDoc>();
+    if (!doc->OnOpenDocument(ec ? path : abs.string())) {
+        recent_.Remove(abs.string());
+        if (frame_) frame_->UpdateRecentFiles();
+        return nullptr;
+    }
+    CVantrelDoc* d = doc.get();
+    docs_.push_back(std::move(doc));
+    if (frame_) frame_->OpenViewFor(d);
+    return d;
+}
+
+bool CVantrelApp::CloseDocument(CVantrelDoc* doc)
+{
+    if (!doc->SaveModified()) return false;
+    DestroyDocument(doc);
+    return true;
+}
+
+bool CVantrelApp::CloseAllDocuments()
+{
+    for (auto& d : docs_)
+        if (!d->SaveModified()) return false;
+    while (!docs_.empty()) DestroyDocument(docs_.back().get());
+    return true;
+}
+
+void CVantrelApp::DestroyDocument(CVantrelDoc* doc)
+{
+    if (frame_) frame_->CloseViewsOf(doc);
+    std::erase_if(docs_, [doc](const std::unique_ptr<CVantrelDoc>& d) { return d.get() == doc; });
+    if (frame_) frame_->UpdateActions();
+}
+
+bool CVantrelApp::OnCommand(int id)
+{
+    switch (id) {
+    case ID_FILE_NEW: OnFileNew(); return true;
+    case ID_FILE_OPEN: OnFileOpen(); return true;
+    // The tips, About box, operation settings, tracing-paper modes and the
+    // extension come later: the commands exist and stay disabled.
+    case ID_HELP_TIPS:
+    case ID_APP_ABOUT:
+    case ID_OPERATION_SETTINGS:
+    case ID_EXTENSION_ABOUT:
+    case ID_TRACE_MODE:
+    case ID_REVERSE_TRACE_MODE: return true;
+    default: break;
+    }
+    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
+        const size_t k = size_t(id - ID_FILE_MRU_FIRST);
+        if (k < recent_.Files().size()) {
+            const std::string path = recent_.Files()[k];
+            OpenDocumentFile(path);
+        }
+        return true;
+    }
+    return false;
+}
+
+void CVantrelApp::OnUpdateCommand(int id, CmdUI& ui) const
+{
+    switch (id) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_APP_EXIT: ui.Enable(true); break;
+    case ID_HELP_TIPS:
+    case ID_APP_ABOUT:
+    case ID_OPERATION_SETTINGS:
+    case ID_EXTENSION_ABOUT: ui.Enable(false); break;
+    case ID_TRACE_MODE: ui.Enable(false); ui.SetCheck(m_bTraceMode); break;
+    case ID_REVERSE_TRACE_MODE: ui.Enable(false); ui.SetCheck(m_bReverseTraceMode); break;
+    default:
+        if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
+            ui.Enable(size_t(id - ID_FILE_MRU_FIRST) < recent_.Files().size());
+        break;
+    }
+}
+
+int RunVantrel(QApplication& qapp, int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    CVantrelApp& app = TheApp();
+    if (!app.InitInstance(args)) {
+        app.ExitInstance();
+        return 1;
+    }
+    const int rc = qapp.exec();
+    app.ExitInstance();
+    return rc;
+}

@@ -1,0 +1,188 @@
+#include "model/locus_maneger.h"
+
+#include <cmath>
+
+#include "model/bone_run_state.h"
+#include "model/center_bone.h"
+#include "platform/numbers.h"
+#include "platform/user_services.h"
+
+namespace {
+constexpr double kPi = 3.141592653589793;
+}
+
+CLocusManeger::CLocusManeger()
+{
+    ResetExtents();
+    ResetTurnConditions();
+    ResetRoadState();
+}
+
+CLocusManeger::~CLocusManeger()
+{
+    DeleteMembers();
+    // The pictures outlive DeleteMembers and go with the manager.
+    m_hBackMetafile.reset();
+    m_hRoadMetafile.reset();
+    m_hLocusMetafile.reset();
+}
+
+void CLocusManeger::CreateMembers(bool bNewModel)
+{
+    if (bNewModel) {
+        m_pCar = std::make_unique<CCenterBone>();
+        m_pCar->CreateMembers(true);
+    }
+    m_pRoadPoints = std::make_unique<CRoadPointArray>();
+    m_pWidthArcs = std::make_unique<CDArcList>();
+    m_pSteerArcs = std::make_unique<CDArcList>();
+    m_pRoadArcs = std::make_unique<CDArcList>();
+    m_pRwCircles = std::make_unique<CDArcList>();
+    m_pRcCircles = std::make_unique<CDArcList>();
+    m_pRsCircles = std::make_unique<CDArcList>();
+    m_pRoCircles = std::make_unique<CDArcList>();
+    m_pRiCircles = std::make_unique<CDArcList>();
+    m_pScaleLines = std::make_unique<CDLineList>();
+    m_pScaleTexts = std::make_unique<CDTextList>();
+    m_pRoadLines = std::make_unique<CDLineList>();
+    m_pBackArcs = std::make_unique<CDArcList>();
+    m_pBackLines = std::make_unique<CDLineList>();
+    m_pArrowLines = std::make_unique<CDLineList>();
+    m_pTurnPath = std::make_unique<CDPointList>();
+    if (bNewModel) {
+        m_pRoadPoints->push_back(std::make_unique<CRoadPoint>(157.6, -1.835, 0.0));
+        m_pRoadPoints->push_back(std::make_unique<CRoadPoint>(91.095, 71.787, 15.0));
+        m_pRoadPoints->push_back(std::make_unique<CRoadPoint>(238.633, 85.408, 0.0));
+    }
+}
+
+void CLocusManeger::DeleteMembers()
+{
+    if (m_pRoadPoints) {
+        ClearRoadPoints();
+        m_pRoadPoints.reset();
+    }
+    m_pCar.reset();
+    m_pWidthArcs.reset();
+    m_pSteerArcs.reset();
+    m_pRoadArcs.reset();
+    m_pRwCircles.reset();
+    m_pRcCircles.reset();
+    m_pRsCircles.reset();
+    m_pRoCircles.reset();
+    m_pRiCircles.reset();
+    if (m_pScaleLines)
+        m_pScaleLines->RemoveAll();
+    if (m_pScaleTexts)
+        m_pScaleTexts->RemoveAll();
+    m_pScaleLines.reset();
+    m_pScaleTexts.reset();
+    m_pRoadLines.reset();
+    m_pBackArcs.reset();
+    m_pBackLines.reset();
+    m_pArrowLines.reset();
+    m_pTurnPath.reset();
+}
+
+void CLocusManeger::ResetTurnConditions()
+{
+    m_dConvergeAngle = 45.0;
+    m_dDivergeAngle = 45.0;
+    m_dRadius = 20.0;
+    m_dSense = 1.0;
+    m_dArcAngle = 90.0;
+    m_dStraightBefore = 15.0;
+    m_dStraightAfter = 15.0;
+    m_dHeading = 0.0;
+    m_nLocusMode = LOCUS_SIMPLE_TURN;
+    m_nEndMethod = 0;
+    m_nStartMethod = 0;
+    m_bAutoStraights = 0;
+    m_nRadiusKind = 3;
+    m_ptStart.Set(0.0, 0.0);
+}
+
+void CLocusManeger::ResetRoadState()
+{
+    m_dDeflection = kPi;
+    m_dEndAngle = kPi;
+    m_dRadius = 20.0;
+    m_dSense = 1.0;
+    m_dStartAngle = 0.0;
+    m_nLocusMode = LOCUS_ROAD;
+    m_ptCentre.Set(0.0, 0.0);
+    m_ptBC.Set(0.0, 0.0);
+    m_ptEC.Set(0.0, 0.0);
+}
+
+void CLocusManeger::ResetExtents()
+{
+    m_rcExtents.SetRect(0.0, 0.0, 100.0, 100.0);
+}
+
+void CLocusManeger::ClearRoadPoints()
+{
+    if (!m_pRoadPoints)
+        return;
+    for (auto& p : *m_pRoadPoints)
+        p.reset();
+    m_pRoadPoints->clear();
+}
+
+void CLocusManeger::ClearBackground()
+{
+    m_strBackDxfPath.clear();
+}
+
+void CLocusManeger::OffsetResults(const CDPoint& pt)
+{
+    if (m_pCar) {
+        CDPoint offset = pt;
+        m_pCar->OffsetChainResults(&offset);
+    }
+    for (CDArcList* list : {m_pWidthArcs.get(), m_pSteerArcs.get(), m_pRoadArcs.get()})
+        if (list)
+            list->Offset(pt);
+    if (m_pArrowLines)
+        m_pArrowLines->Offset(pt);
+    for (CDArcList* list : {m_pRwCircles.get(), m_pRcCircles.get(), m_pRsCircles.get(),
+                            m_pRoCircles.get(), m_pRiCircles.get()})
+        if (list)
+            list->Offset(pt);
+}
+
+std::string CLocusManeger::ConditionProblem() const
+{
+    using platform::Format;
+    if (m_nLocusMode != LOCUS_SIMPLE_TURN && m_nLocusMode != LOCUS_ROAD)
+        return Format("旋回の種類の値が正しくありません(%d)。\n旋回条件を設定し直してください。", m_nLocusMode);
+    double step = m_dDrawStep;
+    bool stepBad = !(step > 0.0) || !std::isfinite(step);
+    if (!stepBad && m_pCar && m_pCar->GetRunState()) {
+        step = m_pCar->GetRunState()->m_dDrawStep;
+        stepBad = !(step > 0.0) || !std::isfinite(step);
+    }
+    if (stepBad)
+        return Format("描画ステップの値が正しくありません(描画ステップ=%.3lfm)。\n描画条件の設定で描画ステップを入力し直してください。",
+                      step);
+    if (m_nRadiusKind < 0 || m_nRadiusKind > 3)
+        return Format("回転半径の種類の値が正しくありません(%d)。\n旋回条件を設定し直してください。", m_nRadiusKind);
+    if (m_nLocusMode == LOCUS_SIMPLE_TURN) {
+        if (!(m_dRadius > 0.0) || !std::isfinite(m_dRadius))
+            return Format("回転半径の値が正しくありません(R=%.3lfm)。\n旋回条件を設定し直してください。", m_dRadius);
+        if (m_nStartMethod != 0 && m_nStartMethod != 1)
+            return Format("旋回開始方法の値が正しくありません(%d)。\n旋回条件を設定し直してください。", m_nStartMethod);
+        if (m_nEndMethod != 0 && m_nEndMethod != 1)
+            return Format("旋回終了方法の値が正しくありません(%d)。\n旋回条件を設定し直してください。", m_nEndMethod);
+    }
+    return {};
+}
+
+bool CLocusManeger::ValidateConditions()
+{
+    const std::string problem = ConditionProblem();
+    if (problem.empty())
+        return true;
+    platform::ShowMessage(problem);
+    return false;
+}

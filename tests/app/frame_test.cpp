@@ -1,0 +1,317 @@
+// The application shell as a whole, headless: start-up with and without a
+// document on the command line, the menus and their commands, the update
+// rules, the zoom tools of the view and the scale bar's place.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <filesystem>
+
+#include "app/case_bridge.h"
+#include "app/main_frame.h"
+#include "app/vantrel_app.h"
+#include "app/vantrel_doc.h"
+#include "app/vantrel_view.h"
+#include "model/app_context.h"
+#include "model/document_file.h"
+#include "model/locus_maneger.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/user_services.h"
+#include "qt_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Shell : public ::testing::Test {
+protected:
+    platform::TempDir dir;
+    platform::ProfileStore store{dir.File("Vantrel.ini")};
+    platform::ScopedScriptedServices ui;
+    bool started = false;
+
+    void SetUp() override
+    {
+        platform::SetProfile(&store);
+        TheApp().m_bUseQtServices = false;
+    }
+    void TearDown() override
+    {
+        if (started) TheApp().ExitInstance();
+        platform::SetProfile(nullptr);
+    }
+    bool Start(const QStringList& args = {})
+    {
+        started = true;
+        return TheApp().InitInstance(args);
+    }
+    CMainFrame& Frame() { return *TheApp().MainFrame(); }
+    std::string DefaultCase(const std::string& name)
+    {
+        CLocusManeger m;
+        m.CreateMembers(true);
+        const std::string p = dir.File(name);
+        EXPECT_TRUE(SaveDocument(m, p));
+        return p;
+    }
+    static QStringList Titles(const QList<QAction*>& actions)
+    {
+        QStringList t;
+        for (QAction* a : actions) t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return t;
+    }
+};
+
+TEST_F(Shell, StartsWithANewDocumentAndTheSettings)
+{
+    store.SetInt("Settings", "iCADFileScale", 1000);
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(TheApp().Documents().size(), 1u);
+    EXPECT_TRUE(TheApp().Documents()[0]->Title().starts_with("Vantre"));
+    EXPECT_EQ(TheApp().m_iCADFileScale, 1000);
+    EXPECT_EQ(App().m_iCADFileScale, 1000);
+    EXPECT_DOUBLE_EQ(App().m_dDXFMinDelata, 1e-07);
+    EXPECT_EQ(App().m_iTraceWeight, 127);
+    EXPECT_NE(App().m_pLayerFormat, nullptr);
+    EXPECT_EQ(Frame().MenuResource(), 129);
+    EXPECT_FALSE(Frame().BackgroundToolBar()->isVisible());
+    EXPECT_EQ(Frame().IdleText(), QString::fromUtf8("ﾚﾃﾞｨ"));
+    // A new case's view: 100 x 100 logical units, zoom 1, centred.
+    CVantrelView* v = Frame().ActiveView();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->State().TotalLogical().cx, 100);
+    EXPECT_EQ(v->State().TotalLogical().cy, 100);
+    EXPECT_FLOAT_EQ(v->Zoom(), 1.0f);
+}
+
+TEST_F(Shell, MenusOfBothStates)
+{
+    ASSERT_TRUE(Start());
+    QStringList bar;
+    for (QAction* a : Frame().menuBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar.join("|").toStdString(), "ﾌｧｲﾙ(&F)|表示(&V)|ｳｨﾝﾄﾞｳ(&W)|条件設定(&S)|背景画(&B)|その他|ﾍﾙﾌﾟ(&H)");
+    QMenu* other = Frame().menuBar()->actions()[5]->menu();
+    EXPECT_EQ(Titles(other->actions()).join("|").toStdString(), "動作設定|演算結果|-|トレペモード|逆トレペモード");
+    std::unique_ptr<QMenu> ctx(Frame().BuildContextMenu(nullptr));
+    EXPECT_EQ(Titles(ctx->actions()).join("|").toStdString(),
+              "全体表示|拡大|縮小|-|条件設定|-|背景画|DXF出力|演算結果|-|トレペモード|逆トレペモード");
+
+    // Closing the last document brings menu 128 back, and it asks nothing when unmodified.
+    ASSERT_TRUE(TheApp().CloseDocument(TheApp().Documents()[0].get()));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(Frame().MenuResource(), 128);
+    bar.clear();
+    for (QAction* a : Frame().menuBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar.join("|").toStdString(), "ﾌｧｲﾙ(&F)|表示(&V)|ﾍﾙﾌﾟ(&H)");
+    Frame().UpdateActions();
+    EXPECT_FALSE(Frame().Action(ID_DXF_OUTPUT)->isEnabled());
+    EXPECT_FALSE(Frame().Action(ID_ZOOM_FIT)->isEnabled());
+    EXPECT_TRUE(Frame().Action(ID_FILE_NEW)->isEnabled());
+}
+
+TEST_F(Shell, ToolbarButtonsAndTheirTexts)
+{
+    ASSERT_TRUE(Start());
+    QStringList tips;
+    for (QAction* a : Frame().MainToolBar()->actions()) tips << (a->isSeparator() ? QStringLiteral("-") : a->toolTip());
+    EXPECT_EQ(tips.join("|").toStdString(),
+              "新規ﾌｧｲﾙ|開く|保存|-|全体表示|拡大|縮小|-|単純旋回|連続旋回|背景画読込み|DXF出力|演算結果の表示|-|"
+              "トレペモード|逆トレペモード|ﾊﾞｰｼﾞｮﾝ情報");
+    EXPECT_EQ(Frame().Action(ID_DXF_OUTPUT)->statusTip().toStdString(), "軌跡図をDXFファイルに出力します");
+    for (int id : {ID_BACK_SHOW, ID_BACK_HIDE, ID_BACK_CLEAR}) {
+        EXPECT_TRUE(Frame().BackgroundToolBar()->actions().contains(Frame().Action(id)));
+        EXPECT_FALSE(Frame().Action(id)->icon().isNull()); // menu images of the hidden bar
+    }
+    // The view menu toggles only the main toolbar, never the background bar.
+    Frame().show();
+    Frame().OnCommand(ID_VIEW_TOOLBAR);
+    EXPECT_FALSE(Frame().MainToolBar()->isVisible());
+    Frame().OnCommand(ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(Frame().MainToolBar()->isVisible());
+    EXPECT_FALSE(Frame().BackgroundToolBar()->isVisible());
+}
+
+struct RuleCase { int id; bool beforeRun; bool afterRun; };
+class UpdateRules : public Shell, public ::testing::WithParamInterface<RuleCase> {};
+TEST_P(UpdateRules, EnabledBeforeAndAfterAComputation)
+{
+    ASSERT_TRUE(Start());
+    Frame().UpdateActions();
+    EXPECT_EQ(Frame().Action(GetParam().id)->isEnabled(), GetParam().beforeRun);
+    Frame().ActiveDocument()->ApplyConditions();
+    Frame().UpdateActions();
+    EXPECT_EQ(Frame().Action(GetParam().id)->isEnabled(), GetParam().afterRun);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Commands, UpdateRules,
+    ::testing::Values(RuleCase{ID_DXF_OUTPUT, false, true}, RuleCase{ID_SHOW_RESULTS, false, true},
+                      RuleCase{ID_BACK_LOAD, true, true}, RuleCase{ID_BACK_SHOW, false, false},
+                      RuleCase{ID_ZOOM_IN_TOOL, true, true}, RuleCase{ID_WINDOW_NEW, true, true},
+                      RuleCase{ID_FILE_SAVE_AS, true, true},
+                      // later issues: they exist and stay disabled
+                      RuleCase{ID_SIMPLE_TURN, false, false}, RuleCase{ID_EASY_SETTINGS, false, false},
+                      RuleCase{ID_OPERATION_SETTINGS, false, false}, RuleCase{ID_TRACE_MODE, false, false},
+                      RuleCase{ID_APP_ABOUT, false, false}, RuleCase{ID_HELP_TIPS, false, false},
+                      RuleCase{ID_EXTENSION_ABOUT, false, false}));
+
+TEST_F(Shell, ZoomToolsToggleAndSwitch)
+{
+    ASSERT_TRUE(Start());
+    CVantrelView* v = Frame().ActiveView();
+    QStatusBar* sb = Frame().statusBar();
+    Frame().OnCommand(ID_ZOOM_IN_TOOL);
+    EXPECT_EQ(v->ZoomToolActive(), ZOOMTOOL_IN);
+    EXPECT_TRUE(Frame().Action(ID_ZOOM_IN_TOOL)->isChecked());
+    EXPECT_EQ(sb->currentMessage().toStdString(), kZoomInPrompt);
+    Frame().OnCommand(ID_ZOOM_OUT_TOOL); // switches directly
+    EXPECT_EQ(v->ZoomToolActive(), ZOOMTOOL_OUT);
+    EXPECT_FALSE(Frame().Action(ID_ZOOM_IN_TOOL)->isChecked());
+    EXPECT_TRUE(Frame().Action(ID_ZOOM_OUT_TOOL)->isChecked());
+    EXPECT_EQ(sb->currentMessage().toStdString(), kZoomOutPrompt);
+    Frame().OnCommand(ID_ZOOM_OUT_TOOL);
+    EXPECT_EQ(v->ZoomToolActive(), ZOOMTOOL_NONE);
+    EXPECT_TRUE(sb->currentMessage().isEmpty());
+    // A disabled command does nothing, also from its key.
+    const size_t docs = TheApp().Documents().size();
+    Frame().OnCommand(ID_SIMPLE_TURN);
+    EXPECT_FALSE(Frame().ActiveDocument()->IsModified());
+    EXPECT_EQ(TheApp().Documents().size(), docs);
+}
+
+TEST_F(Shell, NewWindowsShareTheDocumentAndRecomputeResetsZoom)
+{
+    ASSERT_TRUE(Start());
+    CVantrelDoc* d = Frame().ActiveDocument();
+    Frame().OnCommand(ID_WINDOW_NEW);
+    ASSERT_EQ(d->Views().size(), 2u);
+    for (CVantrelView* v : d->Views()) v->ZoomByFactor(nullptr, 1.25f);
+    d->ApplyConditions(); // every view goes back to zoom 1 on the new extents
+    int cx = 0, cy = 0;
+    casebridge::LogicalSize(*d->Manager(), cx, cy);
+    for (CVantrelView* v : d->Views()) {
+        EXPECT_FLOAT_EQ(v->Zoom(), 1.0f);
+        EXPECT_EQ(v->State().TotalLogical().cx, cx);
+        EXPECT_EQ(v->State().TotalLogical().cy, cy);
+    }
+    EXPECT_GT(cx, 100);
+}
+
+TEST_F(Shell, DroppedCaseFilesOpen)
+{
+    ASSERT_TRUE(Start());
+    const std::string a = DefaultCase("dropped.vtl");
+    const std::string txt = dir.File("notes.txt");
+    ASSERT_TRUE(platform::AtomicWriteFile(txt, "x"));
+    QMimeData md;
+    md.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)), QUrl::fromLocalFile(QString::fromStdString(txt))});
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &md, Qt::LeftButton, Qt::NoModifier);
+    const bool delivered = QApplication::sendEvent(&Frame(), &drop);
+    ASSERT_TRUE(delivered);
+    ASSERT_TRUE(md.hasUrls());
+    ASSERT_EQ(TheApp().Documents().size(), 2u); // the new one and the dropped case; not the text file
+    EXPECT_EQ(TheApp().Documents()[1]->PathName(), a);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(Shell, ClosingTheLastViewAsksAboutAModifiedCase)
+{
+    ASSERT_TRUE(Start());
+    CVantrelDoc* d = Frame().ActiveDocument();
+    d->SetModifiedFlag(true);
+    CChildFrame* child = Frame().ChildFrames().front();
+    ui.answers.push_back(platform::Answer::Cancel);
+    child->close();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.messages.size(), 1u);
+    ASSERT_EQ(TheApp().Documents().size(), 1u); // cancelled: stays open
+    EXPECT_EQ(Frame().ChildFrames().size(), 1u);
+    ui.answers.push_back(platform::Answer::No);
+    Frame().ChildFrames().front()->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(TheApp().Documents().empty());
+    EXPECT_EQ(Frame().MenuResource(), 128);
+}
+
+struct ArgCase { QStringList args; const char* path; };
+class CommandLine : public ::testing::TestWithParam<ArgCase> {};
+TEST_P(CommandLine, FirstArgumentIsADocument)
+{
+    EXPECT_EQ(CVantrelApp::DocumentArgument(GetParam().args), GetParam().path);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    ::testing::Values(ArgCase{{}, ""}, ArgCase{{"/home/a/case.vtl"}, "/home/a/case.vtl"},
+                      ArgCase{{"/p"}, "/p"}, // not an option
+                      ArgCase{{"rel/case.vtl"}, "rel/case.vtl"}, ArgCase{{"--", "-odd.vtl"}, "-odd.vtl"},
+                      ArgCase{{"交差点.vtl", "second.vtl"}, "交差点.vtl"}));
+
+TEST_F(Shell, OpensADocumentGivenRelativeOrAbsolute)
+{
+    const std::string path = DefaultCase("start.vtl");
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.Path());
+    const bool ok = Start(QStringList{"start.vtl"});
+    fs::current_path(old);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(TheApp().Documents().size(), 1u);
+    CVantrelDoc* d = TheApp().Documents()[0].get();
+    EXPECT_EQ(d->PathName(), path);
+    EXPECT_EQ(d->Title(), "start.vtl");
+    EXPECT_FALSE(d->IsModified());
+    EXPECT_TRUE(casebridge::IsComputed(*d->Manager())); // recomputed on opening
+    EXPECT_EQ(d->Manager()->m_strDocPath, path);
+    // Opening it again activates it instead of reading it twice.
+    EXPECT_EQ(TheApp().OpenDocumentFile(path), d);
+    EXPECT_EQ(TheApp().Documents().size(), 1u);
+}
+
+TEST_F(Shell, ADocumentThatCannotBeOpenedEndsStartUp)
+{
+    EXPECT_FALSE(Start(QStringList{QString::fromStdString(dir.File("missing.vtl"))}));
+    EXPECT_TRUE(TheApp().Documents().empty());
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+TEST_F(Shell, ExitWritesTheTwoSettings)
+{
+    ASSERT_TRUE(Start());
+    TheApp().m_iTraceWeight = 80;
+    TheApp().m_nJdnBackColor = platform::MakeRGB(255, 0, 0);
+    TheApp().ExitInstance();
+    started = false;
+    EXPECT_EQ(store.GetInt("Settings", "iTraceWeight", -1), 80);
+    EXPECT_EQ(store.GetString("Settings", "JdnBackColor"), "255");
+    EXPECT_FALSE(store.Has("Settings", "iCADFileScale"));
+}
+
+struct BarCase { int position; platform::IPoint out; };
+class ScaleBarPlace : public Shell, public ::testing::WithParamInterface<BarCase> {};
+TEST_P(ScaleBarPlace, CornerAndInsets)
+{
+    ASSERT_TRUE(Start());
+    CVantrelView* v = Frame().ActiveView();
+    v->resize(400, 300);
+    v->SetZoomExtents(100, 100); // no scroll bars: the client is the whole view
+    TheApp().m_iScalePosition = GetParam().position;
+    TheApp().m_iScaleOffsetX = 10;
+    TheApp().m_iScaleOffsetY = 12;
+    const ZSize c = v->State().Client();
+    ASSERT_EQ(c.cx, 400);
+    ASSERT_EQ(c.cy, 300);
+    const platform::IPoint p = v->CalcScaleBarPosition({-3, 0}, {105, -20});
+    EXPECT_EQ(p.x, GetParam().out.x);
+    EXPECT_EQ(p.y, GetParam().out.y);
+}
+INSTANTIATE_TEST_SUITE_P(Corners, ScaleBarPlace,
+                         ::testing::Values(BarCase{0, {13, 32}}, BarCase{1, {13, 288}}, BarCase{2, {285, 32}},
+                                           BarCase{3, {285, 288}}, BarCase{7, {0, 0}}, BarCase{-1, {0, 0}}));
+
+} // namespace

@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+"""End-to-end checks of whole cases run through vantrel-case.
+
+  check_case.py golden DRIVER DATA          the default case's result DXF, road
+                                            DXF, road text and report match the
+                                            golden files byte for byte
+  check_case.py semitrailer DRIVER MAKER DATA
+                                            a tractor with semi-trailer and load
+                                            on a road with two bends: the result
+                                            DXF opens in ezdxf without errors,
+                                            with one layer per unit and load and
+                                            the expected entity counts
+  check_case.py status DRIVER DATA          exit statuses and a refused road text
+
+DATA is tests/data. Exit status 0 passes, 1 fails, 77 skips (ezdxf missing).
+Set VANTREL_BLESS=1 to rewrite the golden files of the golden check.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+from collections import Counter
+
+failures = []
+
+
+def check(cond, what):
+    if not cond:
+        failures.append(what)
+        print("FAIL:", what)
+
+
+def run(driver, *args):
+    p = subprocess.run([driver, *args], capture_output=True, check=False)
+    return p.returncode, p.stderr.decode("utf-8", "replace")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def golden(driver, data, work):
+    case = os.path.join(data, "document", "default.vtl")
+    outputs = {
+        "--result-dxf": "default_result.dxf",
+        "--road-dxf": "default_road.dxf",
+        "--road-text": "default_road.txt",
+        "--report": "default_report.html",
+    }
+    args = [case]
+    for opt, name in outputs.items():
+        args += [opt, os.path.join(work, name)]
+    rc, err = run(driver, *args)
+    check(rc == 0, "the default case runs (status %d, %s)" % (rc, err.strip()))
+    bless = os.environ.get("VANTREL_BLESS") == "1"
+    for name in outputs.values():
+        got = read(os.path.join(work, name))
+        want_path = os.path.join(data, "e2e", name)
+        if bless:
+            with open(want_path, "wb") as f:
+                f.write(got)
+            continue
+        check(got == read(want_path), "%s matches its golden file" % name)
+    # The same result again from the same case: nothing depends on the run before.
+    again = os.path.join(work, "again.dxf")
+    run(driver, case, "--result-dxf", again, "--result-dxf", again)
+    check(read(again) == read(os.path.join(work, "default_result.dxf")),
+          "exporting twice gives the same result DXF")
+
+
+def layer_counts(doc):
+    return Counter((e.dxftype(), e.dxf.layer) for e in doc.modelspace())
+
+
+FIXED_LAYERS = ["ハンドル増分", "最大車両幅", "進行方向", "走行路", "Rw最外車両半径",
+                "Rc車両中心半径", "Rs最外車軸半径", "Ro車軸中心半径", "Ri最内車軸半径"]
+UNIT_LAYERS = ["車両-1台目", "車両-2台目", "積載物-2台目-1個目"]
+# Snapshots of the two-bend road at the default drawing step.
+SNAPSHOTS = 41
+
+
+def semitrailer(driver, maker, data, work):
+    try:
+        import ezdxf
+    except ImportError:
+        print("ezdxf is not installed; skipping")
+        sys.exit(77)
+    case = os.path.join(work, "semi.vtl")
+    subprocess.run([maker, case], check=True)
+    road = os.path.join(data, "e2e", "two_bends.txt")
+    metres = os.path.join(work, "semi_m.dxf")
+    millimetres = os.path.join(work, "semi_mm.dxf")
+    saved = os.path.join(work, "semi_saved.vtl")
+    road_mm = os.path.join(work, "road_mm.dxf")
+    rc, err = run(driver, case, "--import-road-text", road, "--result-dxf", metres, "--save", saved,
+                  "--cad-unit", "1000", "--result-dxf", millimetres, "--road-dxf", road_mm)
+    check(rc == 0, "the semi-trailer case runs (status %d, %s)" % (rc, err.strip()))
+
+    docs = {}
+    for path in (metres, millimetres):
+        doc = ezdxf.readfile(path, encoding="cp932")
+        auditor = doc.audit()
+        for e in auditor.errors:
+            print("audit error:", e.message)
+        check(not auditor.has_errors, "%s audits without errors" % os.path.basename(path))
+        docs[path] = doc
+    doc = docs[metres]
+    names = [l.dxf.name for l in doc.layers if l.dxf.name not in ("0", "Defpoints")]
+    check(names == UNIT_LAYERS + FIXED_LAYERS, "layers in order: %s" % names)
+
+    counts = layer_counts(doc)
+    want = Counter({("LINE", "車両-1台目"): 6 * SNAPSHOTS,        # both axles and four sides
+                    ("LINE", "車両-2台目"): 5 * SNAPSHOTS,        # rear axle and four sides
+                    ("LINE", "積載物-2台目-1個目"): 4 * SNAPSHOTS})
+    arrows = counts.pop(("LINE", "進行方向"), 0)
+    check(counts == want, "entity counts per layer: %s" % dict(counts))
+    check(arrows > 0, "travel-direction arrows are written")
+
+    colours = {e.dxf.layer: e.dxf.color for e in doc.modelspace()}
+    check(colours.get("車両-1台目") == 3, "the tractor keeps its CAD colour")
+    check(colours.get("車両-2台目") == 7, "a unit of colour 0 is written in colour 7")
+    check(colours.get("積載物-2台目-1個目") == 5, "the load has its own colour")
+
+    # The CAD unit scales every coordinate and the header, nothing else.
+    lm = [e for e in doc.modelspace()]
+    lmm = [e for e in docs[millimetres].modelspace()]
+    check(len(lm) == len(lmm), "both CAD units write the same entities")
+    worst = 0.0
+    for a, b in zip(lm, lmm):
+        for p, q in ((a.dxf.start, b.dxf.start), (a.dxf.end, b.dxf.end)):
+            worst = max(worst, abs(p[0] * 1000 - q[0]), abs(p[1] * 1000 - q[1]))
+    # The file holds three decimals, so a metre value is within 0.0005 of the model's.
+    check(worst <= 0.5 + 1e-6, "millimetres are metres times 1000 (worst %.3f)" % worst)
+    ext = docs[millimetres].header["$EXTMAX"]
+    check(abs(ext[0] - 0.841) < 1e-9 and abs(ext[1] - 0.594) < 1e-9, "header maximum in millimetres %s" % (ext,))
+
+    # The road export after the result export: the first unit's layer, never colour 0.
+    road_doc = ezdxf.readfile(road_mm, encoding="cp932")
+    texts = [e for e in road_doc.modelspace() if e.dxftype() == "TEXT"]
+    check([t.dxf.text for t in texts][:1] == ["S"], "the road DXF starts with S")
+    check(len(texts) == 4 and all(abs(t.dxf.height - 1000) < 1e-9 for t in texts), "road texts 1000 high")
+    check(all(e.dxf.layer == "車両-1台目" for e in road_doc.modelspace()) and
+          [e.dxf.color for e in road_doc.modelspace() if e.dxftype() == "LINE"] == [7, 7, 7],
+          "the road export uses the first result layer in colour 7")
+
+    # The saved case reopens to the same result.
+    reopened = os.path.join(work, "semi_reopened.dxf")
+    rc, err = run(driver, saved, "--result-dxf", reopened)
+    check(rc == 0, "the saved case reopens (%s)" % err.strip())
+    check(read(reopened) == read(metres), "the saved case gives the same result DXF")
+
+
+def status(driver, data, work):
+    rc, _ = run(driver, os.path.join(work, "missing.vtl"))
+    check(rc == 2, "a case that cannot be read gives status 2 (got %d)" % rc)
+    bad = os.path.join(work, "bad_road.txt")
+    with open(bad, "wb") as f:
+        f.write(b"0.0\t0.0\tS\n10.0\t0.0\n")
+    before = os.path.join(work, "before.txt")
+    after = os.path.join(work, "after.txt")
+    rc, err = run(driver, "--new", "--road-text", before, "--import-road-text", bad, "--road-text", after)
+    check(rc == 1, "a refused road text gives status 1 (got %d)" % rc)
+    check(read(before) == read(after), "a refused road text leaves the road as it was")
+    check("message: " in err, "messages are printed")
+
+
+def main():
+    if len(sys.argv) < 4:
+        print(__doc__)
+        return 2
+    kind = sys.argv[1]
+    with tempfile.TemporaryDirectory() as work:
+        if kind == "golden":
+            golden(sys.argv[2], sys.argv[3], work)
+        elif kind == "semitrailer":
+            semitrailer(sys.argv[2], sys.argv[3], sys.argv[4], work)
+        elif kind == "status":
+            status(sys.argv[2], sys.argv[3], work)
+        else:
+            print(__doc__)
+            return 2
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

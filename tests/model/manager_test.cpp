@@ -1,0 +1,208 @@
+#include "model/locus_maneger.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "model/center_bone.h"
+#include "platform/user_services.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+TEST(Manager, NewManagerDefaults)
+{
+    CLocusManeger m;
+    EXPECT_EQ(m.m_nLocusMode, LOCUS_ROAD);
+    EXPECT_EQ(m.m_dDrawStep, 5.0);
+    EXPECT_EQ(m.m_dSearchRange, 20.0);
+    EXPECT_EQ(m.m_bShowArrows, 1);
+    EXPECT_EQ(m.m_bBackShown, 1);
+    EXPECT_EQ(m.m_nRadiusKind, 3);
+    EXPECT_EQ(m.m_dConvergeAngle, 45.0);
+    EXPECT_EQ(m.m_dArcAngle, 90.0);
+    EXPECT_EQ(m.m_dDivergeAngle, 45.0);
+    EXPECT_EQ(m.m_dStraightBefore, 15.0);
+    EXPECT_EQ(m.m_dStraightAfter, 15.0);
+    EXPECT_EQ(m.m_dRadius, 20.0);
+    EXPECT_EQ(m.m_dSense, 1.0);
+    EXPECT_EQ(m.m_dDeflection, kPi);
+    EXPECT_EQ(m.m_dEndAngle, kPi);
+    EXPECT_EQ(m.m_dStartAngle, 0.0);
+    EXPECT_EQ(m.m_rcExtents.pt1, CDPoint(0, 0));
+    EXPECT_EQ(m.m_rcExtents.pt2, CDPoint(100, 100));
+    for (int flag : {m.m_bShowSteerIncrements, m.m_bDrawAxleLines, m.m_bCalcRequiredWidth,
+                     m.m_bDrawRadiusCircles, m.m_bWatchPoleAngle, m.m_bAutoStraights,
+                     m.m_bDxfWithRoad, m.m_bComputed, m.m_bBackLoaded, m.m_bRoadMetafile,
+                     m.m_bLocusMetafile, m.m_bBackMetafile, m.m_nStartMethod, m.m_nEndMethod})
+        EXPECT_EQ(flag, 0);
+    EXPECT_EQ(m.m_pCar, nullptr);
+    EXPECT_EQ(m.m_pRoadPoints, nullptr);
+    EXPECT_EQ(m.m_pTurnPath, nullptr);
+    EXPECT_EQ(m.m_pArrowLines, nullptr);
+    EXPECT_EQ(m.m_hRoadMetafile, nullptr);
+    EXPECT_TRUE(m.m_report.empty());
+}
+
+TEST(Manager, CreateMembers)
+{
+    CLocusManeger m;
+    m.CreateMembers(true);
+    ASSERT_NE(m.m_pCar, nullptr);
+    EXPECT_EQ(m.m_pCar->GetNext(), nullptr);
+    ASSERT_EQ(m.RoadPointCount(), 3);
+    const CRoadPointArray& p = *m.m_pRoadPoints;
+    EXPECT_EQ(p[0]->m_pt, CDPoint(157.6, -1.835));
+    EXPECT_EQ(p[0]->m_dRadius, 0.0);
+    EXPECT_EQ(p[1]->m_pt, CDPoint(91.095, 71.787));
+    EXPECT_EQ(p[1]->m_dRadius, 15.0);
+    EXPECT_EQ(p[2]->m_pt, CDPoint(238.633, 85.408));
+    EXPECT_EQ(p[2]->m_dRadius, 0.0);
+    for (const void* list : {(const void*)m.m_pWidthArcs.get(), (const void*)m.m_pSteerArcs.get(),
+                             (const void*)m.m_pRoadArcs.get(), (const void*)m.m_pRoadLines.get(),
+                             (const void*)m.m_pArrowLines.get(), (const void*)m.m_pRwCircles.get(),
+                             (const void*)m.m_pRcCircles.get(), (const void*)m.m_pRsCircles.get(),
+                             (const void*)m.m_pRoCircles.get(), (const void*)m.m_pRiCircles.get(),
+                             (const void*)m.m_pBackArcs.get(), (const void*)m.m_pBackLines.get(),
+                             (const void*)m.m_pTurnPath.get(), (const void*)m.m_pScaleLines.get(),
+                             (const void*)m.m_pScaleTexts.get()})
+        EXPECT_NE(list, nullptr);
+
+    CLocusManeger empty;
+    empty.CreateMembers(false);
+    EXPECT_EQ(empty.m_pCar, nullptr);
+    ASSERT_NE(empty.m_pRoadPoints, nullptr);
+    EXPECT_EQ(empty.RoadPointCount(), 0);
+}
+
+TEST(Manager, DeleteMembersIsIdempotentAndKeepsPictures)
+{
+    CLocusManeger never;
+    never.DeleteMembers();
+    EXPECT_EQ(never.m_pRoadPoints, nullptr);
+
+    CLocusManeger m;
+    m.CreateMembers(true);
+    m.m_hRoadMetafile = std::make_unique<platform::Picture>();
+    m.m_bRoadMetafile = 1;
+    m.DeleteMembers();
+    EXPECT_EQ(m.m_pCar, nullptr);
+    EXPECT_EQ(m.m_pRoadPoints, nullptr);
+    EXPECT_EQ(m.m_pScaleTexts, nullptr);
+    m.DeleteMembers();
+    EXPECT_NE(m.m_hRoadMetafile, nullptr);
+    EXPECT_EQ(m.m_bRoadMetafile, 1);
+}
+
+TEST(Manager, ClearRoadPointsWithHoles)
+{
+    CLocusManeger m;
+    m.CreateMembers(true);
+    m.m_pRoadPoints->insert(m.m_pRoadPoints->begin() + 1, nullptr);
+    m.m_pRoadPoints->push_back(nullptr);
+    m.ClearRoadPoints();
+    EXPECT_EQ(m.RoadPointCount(), 0);
+    m.ClearBackground();
+    EXPECT_TRUE(m.m_strBackDxfPath.empty());
+}
+
+TEST(Manager, OffsetResultsMovesOnlyTheRunsResults)
+{
+    const CDPoint offsets[] = {{0, 0}, {10, 5}};
+    for (const CDPoint off : offsets) {
+        CLocusManeger m;
+        m.CreateMembers(true);
+        const CDPoint a(1, 2), b(3, 4);
+        for (CDArcList* l : {m.m_pWidthArcs.get(), m.m_pSteerArcs.get(), m.m_pRoadArcs.get(),
+                             m.m_pRwCircles.get(), m.m_pRcCircles.get(), m.m_pRsCircles.get(),
+                             m.m_pRoCircles.get(), m.m_pRiCircles.get(), m.m_pBackArcs.get()})
+            l->AddArc(a, 2.0, 0.0, 359.0);
+        for (CDLineList* l : {m.m_pArrowLines.get(), m.m_pRoadLines.get(), m.m_pBackLines.get()})
+            l->AddLine(a, b);
+        m.m_pTurnPath->push_back(a);
+        m.m_pCar->m_pAxleTrace->AddLine(a, b);
+
+        m.OffsetResults(off);
+
+        for (CDArcList* l : {m.m_pWidthArcs.get(), m.m_pSteerArcs.get(), m.m_pRoadArcs.get(),
+                             m.m_pRwCircles.get(), m.m_pRcCircles.get(), m.m_pRsCircles.get(),
+                             m.m_pRoCircles.get(), m.m_pRiCircles.get()})
+            EXPECT_EQ(l->GetHead().ptCenter, a + off);
+        EXPECT_EQ(m.m_pArrowLines->GetHead().p1, a + off);
+        EXPECT_EQ(m.m_pArrowLines->GetHead().p2, b + off);
+        EXPECT_EQ(m.m_pCar->m_pAxleTrace->GetHead().p1, a + off);
+        // The road lines, the background and the reference path stay.
+        EXPECT_EQ(m.m_pRoadLines->GetHead().p1, a);
+        EXPECT_EQ(m.m_pBackLines->GetHead().p1, a);
+        EXPECT_EQ(m.m_pBackArcs->GetHead().ptCenter, a);
+        EXPECT_EQ(m.m_pTurnPath->front(), a);
+    }
+}
+
+TEST(Manager, ConditionsThatCannotRun)
+{
+    const double nan = std::nan("");
+    struct Case {
+        int mode;
+        double drawStep, radius;
+        int kind;
+        const char* named; // nullptr: runnable
+        int startMethod = 0, endMethod = 0;
+    };
+    const Case cases[] = {
+        {LOCUS_ROAD, 5.0, 20.0, 3, nullptr},
+        {LOCUS_SIMPLE_TURN, 0.1, 0.1, 0, nullptr},
+        {LOCUS_ROAD, 0.0, 20.0, 3, "描画ステップ=0.000m"},
+        {LOCUS_SIMPLE_TURN, -2.0, 20.0, 3, "描画ステップ=-2.000m"},
+        {LOCUS_ROAD, nan, 20.0, 3, "描画ステップ"},
+        {LOCUS_SIMPLE_TURN, 5.0, 0.0, 3, "R=0.000m"},
+        {LOCUS_SIMPLE_TURN, 5.0, -7.5, 3, "R=-7.500m"},
+        {LOCUS_ROAD, 5.0, -7.5, 3, nullptr}, // the road's radii are its points'
+        {LOCUS_ROAD, 5.0, 20.0, 4, "回転半径の種類の値が正しくありません(4)"},
+        {LOCUS_ROAD, 5.0, 20.0, -1, "回転半径の種類の値が正しくありません(-1)"},
+        {2, 5.0, 20.0, 3, "旋回の種類の値が正しくありません(2)"},
+        {LOCUS_SIMPLE_TURN, 5.0, 20.0, 3, "旋回開始方法の値が正しくありません(2)", 2, 0},
+        {LOCUS_SIMPLE_TURN, 5.0, 20.0, 3, "旋回終了方法の値が正しくありません(-1)", 1, -1},
+        {LOCUS_ROAD, 5.0, 20.0, 3, nullptr, 7, 7}, // the road mode uses no transition
+    };
+    for (const Case& c : cases) {
+        platform::ScopedScriptedServices services;
+        CLocusManeger m;
+        m.CreateMembers(true);
+        m.m_nLocusMode = c.mode;
+        m.m_dDrawStep = c.drawStep;
+        m.m_pCar->GetRunState()->m_dDrawStep = c.drawStep;
+        m.m_dRadius = c.radius;
+        m.m_nRadiusKind = c.kind;
+        m.m_nStartMethod = c.startMethod;
+        m.m_nEndMethod = c.endMethod;
+        const bool ok = m.ValidateConditions();
+        EXPECT_EQ(ok, c.named == nullptr) << c.drawStep << " " << c.radius << " " << c.kind;
+        if (c.named) {
+            ASSERT_EQ(services.messages.size(), 1u);
+            EXPECT_NE(services.messages[0].find(c.named), std::string::npos) << services.messages[0];
+        } else {
+            EXPECT_TRUE(services.messages.empty());
+        }
+    }
+    // The run state's drawing step is checked too: it is what the run uses.
+    platform::ScopedScriptedServices services;
+    CLocusManeger m;
+    m.CreateMembers(true);
+    m.m_pCar->GetRunState()->m_dDrawStep = 0.0;
+    EXPECT_NE(m.ConditionProblem().find("描画ステップ=0.000m"), std::string::npos);
+}
+
+TEST(ArrowMark, ShapeAndPlacement)
+{
+    CArrowMark arrow;
+    const CDPointList shape = {{0, 0}, {0, 2}, {-0.5, 2}, {0.5, 3}, {1.5, 2}, {1, 2}, {1, 0}, {0, 0}};
+    EXPECT_EQ(*arrow.m_pPoints, shape);
+    arrow.Place(CDPoint(10, 20), kPi / 2);
+    // Turned to point along -X, then moved.
+    EXPECT_NEAR((*arrow.m_pPoints)[3].x, 10 - 3.0, 1e-12);
+    EXPECT_NEAR((*arrow.m_pPoints)[3].y, 20 + 0.5, 1e-12);
+}
+
+} // namespace

@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "model/center_bone.h"
+#include "model/luggage.h"
+#include "model/out_bone.h"
+#include "platform/user_services.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+std::unique_ptr<CCenterBone> NewHead(double a = 5.0)
+{
+    auto head = std::make_unique<CCenterBone>();
+    head->CreateMembers(true);
+    head->m_dWheelbase = a;
+    return head;
+}
+
+// Drawing step 0: a snapshot after every step, so the head's axle trace lists
+// every front point the run produced.
+void SnapshotEveryStep(CCenterBone& head) { head.GetRunState()->m_dDrawStep = 0.0; }
+
+std::vector<double> StepLengths(const CCenterBone& head, CDPoint start)
+{
+    std::vector<double> out;
+    CDPoint prev = start;
+    for (const CDLine& l : *head.m_pAxleTrace) {
+        out.push_back((l.p1 - prev).Length());
+        prev = l.p1;
+    }
+    return out;
+}
+
+bool Finite(const CDPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+struct SplitCase {
+    double d;
+    size_t steps;
+    double last;
+};
+
+class StepSplitTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(StepSplitTest, TenthsAndALongerLastStep)
+{
+    auto head = NewHead();
+    head->PlaceChain({0, 0}, 0.0, 0.0);
+    SnapshotEveryStep(*head);
+    head->RunStraight({0, 0}, {0, GetParam().d}, nullptr);
+    const std::vector<double> steps = StepLengths(*head, {0, 0});
+    ASSERT_EQ(steps.size(), GetParam().steps);
+    for (size_t i = 0; i + 1 < steps.size(); ++i) EXPECT_NEAR(steps[i], 0.1, 1e-12) << i;
+    EXPECT_NEAR(steps.back(), GetParam().last, 1e-12);
+    EXPECT_NEAR(head->GetRunState()->m_dTravelled, GetParam().d, 1e-12);
+    EXPECT_NEAR(head->m_ptFront.y, GetParam().d, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, StepSplitTest,
+                         ::testing::Values(SplitCase{1.0, 10, 0.1}, SplitCase{1.05, 10, 0.15},
+                                           SplitCase{0.05, 1, 0.05}, SplitCase{0.25, 2, 0.15}));
+
+TEST(Stepping, ZeroLengthStraightAndNegativeArcDoNothing)
+{
+    auto head = NewHead();
+    head->PlaceChain({1, 1}, 0.0, 0.0);
+    SnapshotEveryStep(*head);
+    head->RunStraight({1, 1}, {1, 1}, nullptr);
+    head->GetRunState()->SetRunParameters(-5.0, 1.0);
+    head->RunArc(nullptr);
+    head->GetRunState()->SetRunParameters(5.0, -1.0);
+    head->RunArc(nullptr);
+    EXPECT_TRUE(head->m_pAxleTrace->IsEmpty());
+    EXPECT_EQ(head->m_ptFront, CDPoint(1, 1));
+}
+
+TEST(Stepping, StraightChainRunsStraight)
+{
+    auto head = NewHead();
+    head->m_ptCouplingOffset = CDPoint(0, -1.0);
+    head->AddTrailer(8.0);
+    head->PlaceChain({3, 0}, -kPi / 2, 0.0); // heading along +X
+    SnapshotEveryStep(*head);
+    CDArcList circles;
+    head->RunStraight({3, 0}, {6, 0}, &circles);
+    const CCenterBone& t = *head->GetNext();
+    ASSERT_EQ(head->m_pAxleTrace->GetCount(), 30);
+    ASSERT_EQ(t.m_pAxleTrace->GetCount(), 30);
+    for (int i = 0; i < 30; ++i) {
+        const CDLine& h = (*head->m_pAxleTrace)[i];
+        const CDLine& f = (*t.m_pAxleTrace)[i];
+        const double x = 3.0 + 0.1 * (i + 1);
+        EXPECT_NEAR(h.p2.x, x - 5.0, 1e-9) << i;
+        EXPECT_NEAR(h.p2.y, 0.0, 1e-12) << i;
+        EXPECT_NEAR(f.p1.x, x - 6.0, 1e-9) << i;
+        EXPECT_NEAR(f.p2.x, x - 14.0, 1e-9) << i;
+        EXPECT_NEAR(f.p2.y, 0.0, 1e-12) << i;
+        EXPECT_EQ(circles[i].dRadius, 0.0) << i;
+    }
+    EXPECT_EQ(head->m_dSteer, 0.0);
+    EXPECT_NEAR(std::remainder(head->m_dHeading + kPi / 2, 2 * kPi), 0.0, 1e-12);
+}
+
+TEST(Stepping, ArcOfRadius15AndAQuarterTurn)
+{
+    auto head = NewHead();
+    head->PlaceChain({15, -1}, 0.0, 0.0);
+    head->RunStraight({15, -1}, {15, 0}, nullptr); // the steering angle is measured against +Y
+    head->ClearTraces();
+    SnapshotEveryStep(*head);
+    CBoneRunState& rs = *head->GetRunState();
+    rs.SetRunParameters(15.0, kPi / 2);
+    rs.m_ptCentre = CDPoint(0, 0);
+    rs.SetSign(true);
+    head->RunArc(nullptr);
+    const std::vector<double> steps = StepLengths(*head, {15, 0});
+    ASSERT_EQ(steps.size(), 235u);
+    // Chords of the 0.1 arcs: 2 R sin(s / 2R).
+    EXPECT_NEAR(steps[0], 30.0 * std::sin(0.1 / 30.0), 1e-12);
+    EXPECT_NEAR(steps.back(), 30.0 * std::sin((15.0 * kPi / 2 - 23.4) / 30.0), 1e-9);
+    EXPECT_NEAR(steps.back(), 0.1619, 1e-4);
+    EXPECT_NEAR(head->m_ptFront.x, 0.0, 1e-9);
+    EXPECT_NEAR(head->m_ptFront.y, 15.0, 1e-9);
+    EXPECT_GT(head->m_dSteer, 0.0); // counter-clockwise turn: positive steering
+}
+
+TEST(Stepping, SnapshotsAtTheFirstThenEveryDrawingStep)
+{
+    auto head = NewHead();
+    head->PlaceChain({0, 0}, 0.0, 0.0);
+    CDArcList circles;
+    head->RunStraight({0, 0}, {0, 10.2}, &circles);
+    ASSERT_EQ(head->m_pAxleTrace->GetCount(), 3);
+    const double at[] = {0.1, 5.1, 10.1}; // steps 1, 51 and 101
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR((*head->m_pAxleTrace)[i].p1.y, at[i], 1e-9) << i;
+        EXPECT_EQ(circles[i].ptCenter, (*head->m_pAxleTrace)[i].p1);
+        EXPECT_EQ(circles[i].ptAngles, CDPoint(0, 359));
+    }
+    EXPECT_NEAR(head->GetRunState()->m_dNextDraw, 15.0, 1e-12);
+}
+
+TEST(Stepping, AlongPointsSkipsRepeatedPoints)
+{
+    auto head = NewHead();
+    head->PlaceChain({0, 0}, 0.0, 0.0);
+    SnapshotEveryStep(*head);
+    const CDPointList pts = {{0, 0}, {0, 0.1}, {0, 0.1}, {0, 0.2}};
+    head->RunAlongPath(&pts, nullptr);
+    EXPECT_EQ(head->m_pAxleTrace->GetCount(), 2);
+    EXPECT_NEAR(head->GetRunState()->m_dTravelled, 0.2, 1e-15);
+    const CDPointList none;
+    head->RunAlongPath(&none, nullptr); // nothing to drive, nothing changes
+    head->RunAlongPath(nullptr, nullptr);
+    EXPECT_EQ(head->m_pAxleTrace->GetCount(), 2);
+}
+
+TEST(Stepping, SnapMovesOnlyTheHead)
+{
+    auto head = NewHead();
+    head->AddTrailer(9.0);
+    head->PlaceChain({0, 0}, 0.0, 0.0);
+    head->m_ptPrevFront = CDPoint(0, -0.1);
+    const CDPoint trailerFront = head->GetNext()->m_ptFront;
+    const CDPoint trailerRear = head->GetNext()->m_ptRear;
+    head->SnapFrontTo({1, 2});
+    EXPECT_EQ(head->m_ptFront, CDPoint(1, 2));
+    EXPECT_NEAR(head->m_ptRear.x, 1.0, 1e-15);
+    EXPECT_EQ(head->m_ptRear.y, -3.0);
+    EXPECT_EQ(head->m_ptCouplingPoint, head->m_ptRear);
+    EXPECT_EQ(head->m_ptPrevFront, CDPoint(1, 1.9));
+    EXPECT_EQ(head->GetNext()->m_ptFront, trailerFront);
+    EXPECT_EQ(head->GetNext()->m_ptRear, trailerRear);
+}
+
+TEST(Stepping, FollowerMovedByTheLeadersRule)
+{
+    auto head = NewHead();
+    head->AddTrailer(9.0);
+    head->SetFollowMethod(FOLLOW_JASO_A);
+    head->PlaceChain({0, 0}, 0.0, 0.0);
+    CCenterBone& t = *head->GetNext();
+    const CDPoint oldHeadRear = head->m_ptRear;
+    const CDPoint oldTrailerRear = t.m_ptRear;
+    head->m_ptPrevFront = head->m_ptFront;
+    head->m_ptFront = CDPoint(0.1, 0.0); // a sideways step
+    head->FollowStep();
+    head->UpdateFollowers();
+    CDPoint expectHead = oldHeadRear;
+    FollowJasoA({0.1, 0}, {0, 0}, 5.0, expectHead);
+    EXPECT_NEAR(head->m_ptRear.x, expectHead.x, 1e-15);
+    EXPECT_NEAR(head->m_ptRear.y, expectHead.y, 1e-15);
+    CDPoint expectTrailer = oldTrailerRear;
+    FollowJasoA(head->m_ptRear, {0, -5}, 9.0, expectTrailer);
+    EXPECT_EQ(t.m_ptFront, head->m_ptRear);
+    EXPECT_NEAR(t.m_ptRear.x, expectTrailer.x, 1e-15);
+    EXPECT_NEAR(t.m_ptRear.y, expectTrailer.y, 1e-15);
+    EXPECT_DOUBLE_EQ(t.m_dHeading, BearingFromY(t.m_ptFront - t.m_ptRear));
+    // The head turns by the rotation of its axle line.
+    const double turn = std::atan2(-(head->m_ptFront - head->m_ptRear).x, (head->m_ptFront - head->m_ptRear).y);
+    EXPECT_NEAR(std::remainder(head->m_dHeading - turn, 2 * kPi), 0.0, 1e-12);
+}
+
+// Rules that misbehave: none of them may put a bad coordinate into the traces.
+void RuleGivesNaN(const CDPoint&, const CDPoint&, const double&, CDPoint& R) { R = CDPoint(std::nan(""), 0); }
+void RuleGivesFront(const CDPoint& F, const CDPoint&, const double&, CDPoint& R) { R = F; }
+void RuleGivesInfinity(const CDPoint&, const CDPoint&, const double&, CDPoint& R) { R = CDPoint(INFINITY, 1); }
+void RuleFails(const CDPoint&, const CDPoint&, const double&, CDPoint&) { ReportNoSolution(); }
+
+class BadRuleTest : public ::testing::TestWithParam<FollowRoutine> {};
+
+TEST_P(BadRuleTest, TracesStayFiniteAtTheWheelbase)
+{
+    platform::ScopedScriptedServices services;
+    auto head = NewHead();
+    head->AddTrailer(9.0);
+    for (CCenterBone* u = head.get(); u; u = u->GetNext()) u->m_pfnFollow = GetParam();
+    head->BeginRun();
+    head->RebuildOutlines();
+    head->PlaceChain({0, 0}, 0.0, 0.0);
+    head->RunStraight({0, 0}, {3, 20}, nullptr);
+    CBoneRunState& rs = *head->GetRunState();
+    rs.SetRunParameters(10.0, kPi);
+    rs.m_ptCentre = head->m_ptFront + CDPoint(-10, 0);
+    head->RunArc(nullptr);
+    for (CCenterBone* u = head.get(); u; u = u->GetNext()) {
+        ASSERT_FALSE(u->m_pAxleTrace->IsEmpty());
+        for (const CDLine& l : *u->m_pAxleTrace) EXPECT_TRUE(Finite(l.p1) && Finite(l.p2));
+        for (const CDLine& l : *u->m_pOutBone->m_pTraceLines) EXPECT_TRUE(Finite(l.p1) && Finite(l.p2));
+        EXPECT_TRUE(std::isfinite(u->m_dHeading));
+    }
+    EXPECT_NEAR((head->m_ptFront - head->m_ptRear).Length(), 5.0, 1e-9);
+    EXPECT_LE(services.messages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, BadRuleTest,
+                         ::testing::Values(&RuleGivesNaN, &RuleGivesFront, &RuleGivesInfinity, &RuleFails));
+
+TEST(Stepping, FailingRuleShowsItsMessageOncePerRun)
+{
+    platform::ScopedScriptedServices services;
+    auto head = NewHead();
+    head->m_pfnFollow = RuleFails;
+    for (int run = 1; run <= 2; ++run) {
+        head->BeginRun();
+        head->PlaceChain({0, 0}, 0.0, 0.0);
+        head->RunStraight({0, 0}, {0, 10}, nullptr);
+        EXPECT_EQ(NoSolutionCount(), 100);
+        ASSERT_EQ(services.messages.size(), static_cast<size_t>(run));
+        EXPECT_EQ(services.messages.back(), "有効解なし");
+    }
+}
+
+// ---- pole trailer ---------------------------------------------------------------
+
+std::unique_ptr<CCenterBone> NewPoleTrailer(CDPoint at)
+{
+    auto head = NewHead(4.0);
+    head->m_pOutBone->m_dRearOverhang = 0.0; // pivot offset becomes (0, -2)
+    head->BuildPoleTrailer(16.0, 3.0);
+    head->BeginRun();
+    head->PlaceChain(at, 0.0, 0.0);
+    return head;
+}
+
+TEST(PoleTrailer, VerticalLegAwayFromTheAxisIsSolved)
+{
+    // Every point of the chain has x = 7 exactly: the leg is vertical and not at x = 0.
+    platform::ScopedScriptedServices services;
+    auto head = NewPoleTrailer({7, 0});
+    head->RunStraight({7, 0}, {7, 2}, nullptr);
+    const CCenterBone& bed = *head->GetNext();
+    const CCenterBone& trailer = *bed.GetNext();
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(bed.m_ptFront, head->m_ptCouplingPoint);
+    EXPECT_EQ(trailer.m_ptFront, head->m_ptPolePivot);
+    EXPECT_EQ(bed.m_ptRear, trailer.m_ptRear);
+    EXPECT_NEAR((bed.m_ptRear - bed.m_ptFront).Length(), 16.0, 1e-9);
+    EXPECT_NEAR(bed.m_ptRear.x, 7.0, 1e-12);
+    EXPECT_NEAR(bed.m_ptRear.y, head->m_ptRear.y - 16.0, 1e-9);
+    EXPECT_NEAR(head->m_ptPolePivot.y, head->m_ptRear.y - 2.0, 1e-12);
+}
+
+TEST(PoleTrailer, SlantedLegMatchesTheCircle)
+{
+    platform::ScopedScriptedServices services;
+    auto head = NewPoleTrailer({0, 0});
+    head->RunStraight({0, 0}, {0, 5}, nullptr);
+    CBoneRunState& rs = *head->GetRunState();
+    rs.SetRunParameters(20.0, kPi / 3);
+    rs.m_ptCentre = head->m_ptFront + CDPoint(-20, 0);
+    head->RunArc(nullptr);
+    const CCenterBone& bed = *head->GetNext();
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_NEAR((bed.m_ptRear - head->m_ptCouplingPoint).Length(), 16.0, 1e-9);
+    EXPECT_GT(std::fabs(bed.m_ptRear.x - head->m_ptRear.x), 1.0); // it really turned
+}
+
+TEST(PoleTrailer, LineMissingTheCircleLeavesThePartsAndSaysSo)
+{
+    platform::ScopedScriptedServices services;
+    auto head = NewPoleTrailer({0, 0});
+    CCenterBone& bed = *head->GetNext();
+    CCenterBone& trailer = *bed.GetNext();
+    // Midpoint 50 behind the pivot on a horizontal line: far outside the bed's reach.
+    bed.m_ptFront = CDPoint(0, -102);
+    trailer.m_ptRear = CDPoint(30, -52);
+    const CDPoint bedRear = bed.m_ptRear, bedFront = bed.m_ptFront;
+    const CDPoint tRear = trailer.m_ptRear, tFront = trailer.m_ptFront;
+    head->SolvePoleCoupling();
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0], "有効解なし");
+    EXPECT_EQ(bed.m_ptRear, bedRear);
+    EXPECT_EQ(bed.m_ptFront, bedFront);
+    EXPECT_EQ(trailer.m_ptRear, tRear);
+    EXPECT_EQ(trailer.m_ptFront, tFront);
+}
+
+TEST(PoleTrailer, WatchClearsTheFlagBeyondTheLimitUntilTheNextRun)
+{
+    platform::ScopedScriptedServices services;
+    auto head = NewPoleTrailer({0, 4}); // rear axle on the origin
+    head->SetPoleMonitor(true);
+    head->BeginRun();
+    CCenterBone& bed = *head->GetNext();
+    CCenterBone& trailer = *bed.GetNext();
+    // K = (0, 0), P = (0, -2): the line y = -1 meets the circle at x = sqrt(255),
+    // 16 from the pivot, beyond the limit sqrt(16^2 - 2^2).
+    bed.m_ptFront = CDPoint(0, 0);
+    bed.m_ptRear = CDPoint(15, -1);
+    trailer.m_ptRear = CDPoint(20, -1);
+    head->SolvePoleCoupling();
+    EXPECT_NEAR(bed.m_ptRear.x, std::sqrt(255.0), 1e-12);
+    EXPECT_FALSE(head->PoleOk());
+    head->BeginRun();
+    EXPECT_TRUE(head->PoleOk());
+}
+
+// ---- physical check: steady circles ----------------------------------------------
+
+struct SteadyCase {
+    const char* name;
+    int method;
+};
+
+class SteadyCircleTest : public ::testing::TestWithParam<SteadyCase> {};
+
+// Drives the front point three times round a circle of radius 12 about the origin.
+void DriveCircle(CCenterBone& head)
+{
+    head.BeginRun();
+    head.PlaceChain({12, 0}, 0.0, 0.0);
+    CBoneRunState& rs = *head.GetRunState();
+    rs.SetRunParameters(12.0, 6 * kPi);
+    rs.m_ptCentre = CDPoint(0, 0);
+    rs.SetSign(true);
+    head.RunArc(nullptr);
+}
+
+TEST_P(SteadyCircleTest, RearAxlesSettleOnTheSteadyRadius)
+{
+    platform::ScopedScriptedServices services;
+    const double R = 12.0;
+    {
+        auto single = NewHead(5.0);
+        single->SetFollowMethod(GetParam().method);
+        DriveCircle(*single);
+        const double expect = std::sqrt(R * R - 5.0 * 5.0);
+        const double got = single->m_ptRear.Length();
+        const double err = (got - expect) / expect;
+        std::printf("[steady] %-6s single a=5:        rear radius %.5f (theory %.5f) error %+.3f %%\n",
+                    GetParam().name, got, expect, 100 * err);
+        EXPECT_LT(std::fabs(err), 0.015);
+    }
+    {
+        auto tractor = NewHead(4.0); // coupling on its rear axle
+        tractor->AddTrailer(9.0);
+        tractor->SetFollowMethod(GetParam().method);
+        DriveCircle(*tractor);
+        const double expect = std::sqrt(R * R - 4.0 * 4.0 - 9.0 * 9.0);
+        const double got = tractor->GetNext()->m_ptRear.Length();
+        const double err = (got - expect) / expect;
+        std::printf("[steady] %-6s semi-trailer a=9:  axle radius %.5f (theory %.5f) error %+.3f %%\n",
+                    GetParam().name, got, expect, 100 * err);
+        EXPECT_LT(std::fabs(err), 0.015);
+    }
+    EXPECT_TRUE(services.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, SteadyCircleTest,
+                         ::testing::Values(SteadyCase{"JASO_A", FOLLOW_JASO_A}, SteadyCase{"JASO_B", FOLLOW_JASO_B},
+                                           SteadyCase{"JASO_C", FOLLOW_JASO_C}, SteadyCase{"own", FOLLOW_ORIGINAL}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
