@@ -77,8 +77,6 @@ CMainFrame::CMainFrame()
     setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
     mdi_ = new QMdiArea(this);
-    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { OnSubWindowActivated(); });
     BuildActions();
@@ -94,8 +92,10 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
-    // The MDI area's children go after this object: no more activation news.
+    // The MDI area's children would go after this object: no more activation
+    // news, and the child frames go now, while this frame is still whole.
     disconnect(mdi_, nullptr, this, nullptr);
+    for (QMdiSubWindow* s : mdi_->subWindowList()) delete s;
     CVantrelView::SetContextMenuFactory(nullptr);
     for (QMenu* m : menus128_) delete m;
     for (QMenu* m : menus129_) delete m;
@@ -187,16 +187,18 @@ void CMainFrame::BuildMenus()
     // Menu 128: no document open.
     QMenu* f = menu(menus128_, "ﾌｧｲﾙ(&F)");
     add(f, {ID_FILE_NEW, ID_FILE_OPEN, 0});
-    recent128_ = f->addMenu(U("最近使ったﾌｧｲﾙ"));
-    add(f, {0, ID_APP_EXIT});
+    recent128_ = f;
+    recentEnd128_ = f->addSeparator();
+    add(f, {ID_APP_EXIT});
     add(menu(menus128_, "表示(&V)"), {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR});
     add(menu(menus128_, "ﾍﾙﾌﾟ(&H)"), {ID_HELP_TIPS, 0, ID_APP_ABOUT});
 
     // Menu 129: a document is open.
     f = menu(menus129_, "ﾌｧｲﾙ(&F)");
     add(f, {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, 0, ID_DXF_OUTPUT, 0});
-    recent129_ = f->addMenu(U("最近使ったﾌｧｲﾙ"));
-    add(f, {0, ID_APP_EXIT});
+    recent129_ = f;
+    recentEnd129_ = f->addSeparator();
+    add(f, {ID_APP_EXIT});
     QMenu* v = menu(menus129_, "表示(&V)");
     add(v, {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR});
     QMenu* z = v->addMenu(U("ズーム"));
@@ -206,8 +208,6 @@ void CMainFrame::BuildMenus()
     add(menu(menus129_, "背景画(&B)"), {ID_BACK_LOAD, 0, ID_BACK_SHOW, ID_BACK_HIDE, 0, ID_BACK_CLEAR});
     add(menu(menus129_, "その他"), {ID_OPERATION_SETTINGS, ID_SHOW_RESULTS, 0, ID_TRACE_MODE, ID_REVERSE_TRACE_MODE});
     add(menu(menus129_, "ﾍﾙﾌﾟ(&H)"), {ID_HELP_TIPS, 0, ID_APP_ABOUT, 0, ID_EXTENSION_ABOUT});
-    for (QMenu* r : {recent128_, recent129_})
-        connect(r, &QMenu::aboutToShow, this, [this] { UpdateActions(); });
     UpdateRecentFiles();
 }
 
@@ -237,17 +237,26 @@ QMenu* CMainFrame::BuildContextMenu(QWidget* parent)
 
 void CMainFrame::UpdateRecentFiles()
 {
+    // The entries stand in the file menu itself; without any, one disabled
+    // "最近使ったﾌｧｲﾙ" holds their place.
     const auto& files = TheApp().RecentFiles().Files();
-    for (QMenu* r : {recent128_, recent129_}) {
-        if (!r) continue;
-        r->clear();
-        for (size_t i = 0; i < files.size() && i < size_t(ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1); ++i) {
-            QAction* a = actions_.at(ID_FILE_MRU_FIRST + int(i));
-            a->setText(QString::fromStdString(RecentFileList::MenuText(int(i), files[i])));
-            a->setStatusTip(QString::fromStdString(files[i]));
-            r->addAction(a);
+    const size_t shown = std::max<size_t>(1, std::min(files.size(), size_t(ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1)));
+    for (int id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id) {
+        QAction* a = actions_.at(id);
+        const size_t k = size_t(id - ID_FILE_MRU_FIRST);
+        if (k < files.size()) {
+            a->setText(QString::fromStdString(RecentFileList::MenuText(int(k), files[k])));
+            a->setStatusTip(QString::fromStdString(files[k]));
+        } else {
+            a->setText(k == 0 ? U("最近使ったﾌｧｲﾙ") : QString());
+            a->setStatusTip(QString());
         }
-        r->setEnabled(!files.empty());
+    }
+    const std::pair<QMenu*, QAction*> places[] = {{recent128_, recentEnd128_}, {recent129_, recentEnd129_}};
+    for (const auto& [menu, end] : places) {
+        if (!menu) continue;
+        for (int id = ID_FILE_MRU_FIRST; id <= ID_FILE_MRU_LAST; ++id) menu->removeAction(actions_.at(id));
+        for (size_t k = 0; k < shown; ++k) menu->insertAction(end, actions_.at(ID_FILE_MRU_FIRST + int(k)));
     }
 }
 
@@ -340,6 +349,12 @@ void CMainFrame::OpenViewFor(CVantrelDoc* doc)
 {
     auto* child = new CChildFrame(doc); // the MDI area takes it over
     mdi_->addSubWindow(child);
+    connect(child, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            UpdateTitles();
+            UpdateActions();
+        });
+    });
     connect(child->View(), &CVantrelView::StatusText, this, [this](const QString& t) {
         if (t.isEmpty()) statusBar()->clearMessage();
         else statusBar()->showMessage(t);
@@ -521,12 +536,17 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* e)
 
 void CMainFrame::dropEvent(QDropEvent* e)
 {
-    const QStringList files = DroppedDocuments(e->mimeData());
-    if (files.isEmpty()) return;
+    if (OpenDropped(e->mimeData()) == 0) return;
     e->acceptProposedAction();
     activateWindow();
+}
+
+int CMainFrame::OpenDropped(const QMimeData* md)
+{
+    const QStringList files = DroppedDocuments(md);
     for (const QString& f : files) TheApp().OpenDocumentFile(f.toStdString());
     UpdateActions();
+    return int(files.size());
 }
 
 void CMainFrame::ArmScreenshot(const QString& path) { screenshot_ = path; }

@@ -16,6 +16,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QMimeData;
 class QToolBar;
 
 inline constexpr const char* kIdleText = "ﾚﾃﾞｨ";
@@ -73,6 +74,8 @@ public:
     // Test hook: with VANTREL_SCREENSHOT=path in the environment the program
     // grabs its window to that PNG file after the first paint and quits.
     void ArmScreenshot(const QString& path);
+    // Opens the case files (.vtl) among dropped files; returns how many there were.
+    int OpenDropped(const QMimeData* md);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -98,6 +101,8 @@ private:
     std::vector<QMenu*> menus128_, menus129_;
     QMenu* recent128_ = nullptr;
     QMenu* recent129_ = nullptr;
+    QAction* recentEnd128_ = nullptr; // the separator after the recent files
+    QAction* recentEnd129_ = nullptr;
     int menuResource_ = 0;
     QMdiArea* mdi_ = nullptr;
     QToolBar* toolBar_ = nullptr;

@@ -84,6 +84,9 @@ bool CVantrelApp::InitInstance(const QStringList& args)
 int CVantrelApp::ExitInstance()
 {
     platform::ProfileStore& store = platform::Profile();
+    // The condition sheets keep their transparency and last page in the model's copy.
+    m_iTraceWeight = App().m_iTraceWeight;
+    m_nLastCondPage = App().m_nLastCondPage;
     WriteAtExit(store);     // iTraceWeight and JdnBackColor
     m_pLayerFormats.reset(); // saves the layer formats
     App().m_pLayerFormat = nullptr;

@@ -49,6 +49,8 @@ void ZoomState::UpdateScrollSizes()
 
 ZSize ZoomState::ScrollMax() const
 {
+    // A drawing that fits the window without scroll bars needs none.
+    if (dev_.cx <= full_.cx && dev_.cy <= full_.cy) return {0, 0};
     return {std::max(0, dev_.cx - client_.cx), std::max(0, dev_.cy - client_.cy)};
 }
 

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,19 @@
 #include "model/luggage.h"
 #include "model/out_bone.h"
 #include "platform/user_services.h"
+
+// Heap allocations are counted so the figures show that a step allocates
+// nothing beyond the amortised growth of the result lists.
+static long long g_allocations = 0;
+
+void* operator new(std::size_t n)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace bench {
 
@@ -156,6 +171,7 @@ struct Figures {
     double bareSeconds = 0.0;     // FollowJasoA
     double bareOwnSeconds = 0.0;  // the chain's own rule
     size_t snapshots = 0;
+    long long allocations = 0; // during one drive (lists keep their capacity between drives)
 };
 
 Figures RunVehicleStepping(int followMethod)
@@ -170,9 +186,11 @@ Figures RunVehicleStepping(int followMethod)
     f.seconds = 1e30;
     for (int rep = 0; rep < kRepeats; ++rep) {
         circles.RemoveAll();
+        const long long before = g_allocations;
         const auto t0 = Clock::now();
         DriveRoad(*head, road, circles);
         f.seconds = std::min(f.seconds, SecondsSince(t0));
+        f.allocations = g_allocations - before;
     }
     f.snapshots = circles.size();
     // Head steps: the front travelled 10 km in 0.1 m steps (each part splits on its own).
@@ -212,9 +230,10 @@ int main()
         const double rate = f.unitSteps / f.seconds;
         const double bareRate = f.unitSteps / f.bareSeconds;
         std::printf("  %-7s %lld unit-steps in %.4f s: %.3g unit-steps/s; bare FollowJasoA loop %.3g calls/s;"
-                    " ratio %.2f (target <= 3); ratio to a bare loop of its own rule %.2f; %zu snapshots\n",
+                    " ratio %.2f (target <= 3); ratio to a bare loop of its own rule %.2f; %zu snapshots;"
+                    " %lld heap allocations per drive\n",
                     names[m], f.unitSteps, f.seconds, rate, bareRate, f.seconds / f.bareSeconds,
-                    f.seconds / f.bareOwnSeconds, f.snapshots);
+                    f.seconds / f.bareOwnSeconds, f.snapshots, f.allocations);
     }
     std::printf("  messages shown: %zu\n", quiet.messages.size());
     platform::SetServices(nullptr);

@@ -1,12 +1,13 @@
 #include "dxf/dxf_reader.h"
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
-#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
-#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -15,7 +16,6 @@
 #include "platform/codepage.h"
 #include "platform/numbers.h"
 #include "platform/user_services.h"
-
 
 namespace {
 
@@ -62,10 +62,6 @@ bool LayerMatches(std::string_view value, const std::string& layerUtf8)
 {
     return EqualsNoCase(platform::Cp932ToUtf8(value), layerUtf8);
 }
-
-} // namespace
-
-namespace {
 
 // Asks for huge pages on the whole pages inside [p, p + bytes); a hint only.
 void AdviseHugePages(void* p, std::size_t bytes)
@@ -139,6 +135,21 @@ void AppendAll(List& list, const BulkStore<T>& store)
     items.insert(items.end(), store.begin(), store.end());
 }
 
+// Large drawings are read into huge pages: a fraction of the page faults
+// that small pages need.
+char* AllocateBuffer(std::size_t& capacity)
+{
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (capacity >= 2 * kHugePage) {
+        capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+        if (void* p = std::aligned_alloc(kHugePage, capacity)) {
+            AdviseHugePages(p, capacity);
+            return static_cast<char*>(p);
+        }
+    }
+    return static_cast<char*>(std::malloc(capacity));
+}
+
 } // namespace
 
 double DxfAtof(std::string_view s)
@@ -192,8 +203,9 @@ double DxfAtof(std::string_view s)
     static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (!hasExponent && count <= 19 && m <= (std::uint64_t{1} << 53) && fraction <= 22) {
+        // The sign goes in without a branch: signs of coordinates are unpredictable.
         const double v = static_cast<double>(m) / kPow10[fraction];
-        return negative ? -v : v;
+        return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (static_cast<std::uint64_t>(negative) << 63));
     }
     double v = 0.0;
     auto r = std::from_chars(first, p, v, std::chars_format::general);
@@ -316,28 +328,6 @@ void DxfFileBuffer::Free::operator()(char* p) const
 {
     std::free(p);
 }
-
-namespace {
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-// Large drawings go into huge pages: reading then costs a fraction of the
-// page faults that small pages need.
-char* AllocateBuffer(std::size_t& capacity)
-{
-    if (capacity >= 2 * kHugePage) {
-        capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-        if (void* p = std::aligned_alloc(kHugePage, capacity)) {
-#ifdef MADV_HUGEPAGE
-            ::madvise(p, capacity, MADV_HUGEPAGE);
-#endif
-            return static_cast<char*>(p);
-        }
-    }
-    return static_cast<char*>(std::malloc(capacity));
-}
-
-} // namespace
 
 bool DxfFileBuffer::ReadRegularFile(const std::string& path)
 {

@@ -221,7 +221,19 @@ inline bool DxfGroupReader::Next(int& code, std::string_view& value)
     std::string_view codeLine;
     if (!NextLine(codeLine) || !NextLine(value))
         return false;
-    // Codes are blanks and up to a few digits; anything else takes the full rules.
+    // Codes are nearly always three characters, right-aligned ("  0", " 10",
+    // "330"): those are decoded without branching on each character.
+    if (codeLine.size() == 3) {
+        const unsigned c0 = static_cast<unsigned char>(codeLine[0]);
+        const unsigned c1 = static_cast<unsigned char>(codeLine[1]);
+        const unsigned d0 = c0 - '0', d1 = c1 - '0', d2 = static_cast<unsigned>(static_cast<unsigned char>(codeLine[2])) - '0';
+        const bool digit0 = d0 < 10, digit1 = d1 < 10;
+        const bool ok = d2 < 10 && (digit0 ? digit1 : (c0 == ' ' && (digit1 || c1 == ' ')));
+        if (ok) {
+            code = static_cast<int>((digit0 ? d0 * 100 : 0) + (digit1 ? d1 * 10 : 0) + d2);
+            return true;
+        }
+    }
     const char* p = codeLine.data();
     const char* end = p + codeLine.size();
     while (p < end && *p == ' ')

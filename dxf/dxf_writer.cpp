@@ -132,7 +132,8 @@ bool CDXFWriter::Open(const std::string& path)
     struct stat st {};
     mode_t mode = NewFileMode();
     if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
+        // A read-only file stays protected although a rename could replace it.
+        if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0)
             return false;
         mode = st.st_mode & 07777;
     }
@@ -169,9 +170,10 @@ void CDXFWriter::FlushIfLarge()
         Flush();
 }
 
+// Every group code is written right-aligned in three characters.
 void CDXFWriter::Group(const char* code, std::string_view value)
 {
-    buf_.append(code);
+    buf_.append(code, 3);
     buf_.append("\r\n", 2);
     buf_.append(value);
     buf_.append("\r\n", 2);
@@ -179,7 +181,7 @@ void CDXFWriter::Group(const char* code, std::string_view value)
 
 void CDXFWriter::GroupReal(const char* code, double v)
 {
-    buf_.append(code);
+    buf_.append(code, 3);
     buf_.append("\r\n", 2);
     platform::AppendFixed(buf_, v, 3);
     buf_.append("\r\n", 2);

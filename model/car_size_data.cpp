@@ -148,7 +148,7 @@ void CCarSizeData::DrawBuilt(platform::DrawContext& dc, int cw, int ch, bool bTi
     } else {
         if (m_nAxleLineMode >= AXLE_LINES_REAR) outline.push_back(rearAxle);
         if (m_nAxleLineMode == AXLE_LINES_FRONT_REAR) outline.push_back(frontAxle);
-        outline.insert(outline.end(), {frontEdge, leftSide, rightSide, rearEdge});
+        for (const CDLine* l : {&frontEdge, &leftSide, &rightSide, &rearEdge}) outline.push_back(*l);
     }
 
     std::vector<CDLine> pole;

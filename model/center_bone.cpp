@@ -466,6 +466,9 @@ void CCenterBone::RebuildOutlines()
 
 void CCenterBone::PlaceChain(CDPoint point, double heading, double steer)
 {
+    m_steerNow.pending = false;
+    m_steerBefore.pending = false;
+    m_bearingValid = false;
     CCenterBone* u = this;
     while (u) {
         u->m_ptRear = point;
@@ -621,11 +624,11 @@ void CCenterBone::FollowStep()
     m_dHeading += bearingNow - bearingBefore;
     const CDPoint d = m_ptRear - F;
     const double len = std::sqrt(d.x * d.x + d.y * d.y);
-    if (len > 0.0 && std::isfinite(len)) {
-        m_ptRear = F + Scaled(d, m_dWheelbase / len);
-    } else {
-        m_ptRear = Behind(F, m_dHeading, m_dWheelbase);
-    }
+    const CDPoint back = (len > 0.0 && std::isfinite(len)) ? F + Scaled(d, m_dWheelbase / len)
+                                                            : Behind(F, m_dHeading, m_dWheelbase);
+    // A wheelbase that is not a number (never valid, refused where it is set)
+    // leaves the rear where the rule put it rather than spoil the traces.
+    if (Finite(back)) m_ptRear = back;
     // Putting the rear back keeps the direction of the axle line, so its
     // bearing is the one just taken; it stands for the line as long as the
     // line is not changed from outside (the key is the exact vector).

@@ -35,6 +35,7 @@ std::string ReasonOf(const platform::ArchiveError& e)
     const std::string text = e.what();
     static const std::pair<const char*, const char*> kReasons[] = {
         {"ends too early", "ファイルが途中で終わっています。"},
+        {"class name in the file", "データの種類の名前が壊れています。"},
         {"longer than the file", "文字列の長さがファイルの残りを超えています。"},
         {"unknown class", "この文書にはないデータの種類が含まれています。"},
         {"refers back", "データの参照が正しくありません。"},

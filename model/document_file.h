@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/archive.h"
+
 class CLocusManeger;
 
 // Makes the four stored classes known to the archive's class registry. Reading
@@ -31,8 +33,6 @@ std::unique_ptr<CLocusManeger> LoadDocument(const std::string& path);
 
 // The most units a document's vehicle chain may hold.
 constexpr int kMaxDocumentUnits = 100;
-
-#include "platform/archive.h"
 
 // Shared by the Serialize definitions of the stored classes.
 namespace document_detail {

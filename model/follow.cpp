@@ -42,7 +42,10 @@ void ReportNoSolution()
 
 int NoSolutionCount() { return g_noSolutionCount; }
 
-int SolveQuadratic(double a, double b, double c, double* x1, double* x2)
+namespace {
+
+// The solver itself, inlined into the rules that call it at every step.
+inline __attribute__((always_inline)) int Solve(double a, double b, double c, double* x1, double* x2)
 {
     if (a != 0.0) {
         const double p = b / a;
@@ -80,6 +83,10 @@ int SolveQuadratic(double a, double b, double c, double* x1, double* x2)
     return c == 0.0 ? -1 : 0;
 }
 
+} // namespace
+
+int SolveQuadratic(double a, double b, double c, double* x1, double* x2) { return Solve(a, b, c, x1, x2); }
+
 void FollowJasoA(const CDPoint& F, const CDPoint& /*P*/, const double& a, CDPoint& R)
 {
     const CDPoint d = R - F;
@@ -93,7 +100,7 @@ void FollowJasoB(const CDPoint& F, const CDPoint& P, const double& a, CDPoint& R
     const CDPoint U = P - R;
     const CDPoint V = F - P;
     double x1 = 0.0, x2 = 0.0;
-    const int code = SolveQuadratic(Norm2(U), 2.0 * Dot(U, V), Norm2(V) - a * a, &x1, &x2);
+    const int code = Solve(Norm2(U), 2.0 * Dot(U, V), Norm2(V) - a * a, &x1, &x2);
     if (code < 1) {
         ReportNoSolution();
         return;
@@ -108,7 +115,7 @@ void FollowJasoC(const CDPoint& F, const CDPoint& P, const double& a, CDPoint& R
     const CDPoint U = R - P;
     const CDPoint S = R - F;
     double x1 = 0.0, x2 = 0.0;
-    const int code = SolveQuadratic(4.0 * Norm2(U), -4.0 * Dot(S, U), Norm2(S) - a * a, &x1, &x2);
+    const int code = Solve(4.0 * Norm2(U), -4.0 * Dot(S, U), Norm2(S) - a * a, &x1, &x2);
     if (code < 1) {
         ReportNoSolution();
         return;
@@ -134,7 +141,7 @@ void FollowOriginal(const CDPoint& F, const CDPoint& P, const double& a, CDPoint
     const CDPoint M = Mul((P - R) + (F - R), 0.5);
     const CDPoint V = F - R;
     double x1 = 0.0, x2 = 0.0;
-    const int code = SolveQuadratic(Norm2(M), -2.0 * Dot(V, M), Norm2(V) - a * a, &x1, &x2);
+    const int code = Solve(Norm2(M), -2.0 * Dot(V, M), Norm2(V) - a * a, &x1, &x2);
     if (code < 1) {
         ReportNoSolution();
         return;

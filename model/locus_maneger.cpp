@@ -170,6 +170,8 @@ std::string CLocusManeger::ConditionProblem() const
     if (m_nLocusMode == LOCUS_SIMPLE_TURN) {
         if (!(m_dRadius > 0.0) || !std::isfinite(m_dRadius))
             return Format("回転半径の値が正しくありません(R=%.3lfm)。\n旋回条件を設定し直してください。", m_dRadius);
+        if (m_dSense != 1.0 && m_dSense != -1.0)
+            return Format("旋回方向の値が正しくありません(%.3lf)。\n旋回条件を設定し直してください。", m_dSense);
         if (m_nStartMethod != 0 && m_nStartMethod != 1)
             return Format("旋回開始方法の値が正しくありません(%d)。\n旋回条件を設定し直してください。", m_nStartMethod);
         if (m_nEndMethod != 0 && m_nEndMethod != 1)

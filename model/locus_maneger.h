@@ -146,7 +146,7 @@ public:
     // message that names the value and returns false; nothing is changed.
     // ValidateRoad checks the road path (RoadPathProblem), ValidateConditions
     // the drawing step, the radius kind, the run mode and, for a simple turn,
-    // its radius and its start and end methods.
+    // its radius, its sense and its start and end methods.
     bool ValidateRoad();
     bool ValidateConditions();
     // The text ValidateConditions would show, or an empty string.

@@ -87,7 +87,10 @@ double COutBone::Wheelbase() const { return m_pCenterBone ? m_pCenterBone->m_dWh
 
 void COutBone::BuildOutline()
 {
-    if (!m_pRearEdge) CreateMembers();
+    // Lines only, so an imported shape already read is never replaced here.
+    for (auto* line : {&m_pFrontAxle, &m_pRearAxle, &m_pFrontEdge, &m_pLeftSide, &m_pRightSide, &m_pRearEdge}) {
+        if (!*line) *line = std::make_unique<CDLine>();
+    }
     const double a = Wheelbase();
     const double hw = m_dTrack / 2.0;
     if (m_pCenterBone && m_pCenterBone->m_bDolly) {

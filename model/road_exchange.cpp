@@ -1,4 +1,5 @@
 // Road path import and export: DXF drawings and clipboard text.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -157,7 +158,7 @@ bool CLocusManeger::ImportRoadDxf()
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(start));
 
     if (!((startPos - chain.front()).Length() < (startPos - chain.back()).Length()))
-        chain.assign(chain.rbegin(), chain.rend());
+        std::reverse(chain.begin(), chain.end());
 
     std::vector<std::string> radius(chain.size());
     for (const CDText& t : items)

@@ -49,6 +49,16 @@ double ReduceTurns(double x)
     return x;
 }
 
+// A road point as the user knows it: the start, the k-th bend, the end.
+std::string PointName(int i, int count)
+{
+    if (i == 0)
+        return "起点";
+    if (i == count - 1)
+        return "終点";
+    return platform::Format("%d番目の屈曲点", i);
+}
+
 } // namespace
 
 void CRoadPoint::FromText(const CDText& t)
@@ -83,23 +93,23 @@ std::string RoadPathProblem(const CRoadPointArray& points)
                                 count);
     for (int i = 0; i < count; ++i) {
         if (!points[i])
-            return platform::Format("走行路の%d番目の点がありません。", i);
+            return "走行路の" + PointName(i, count) + "がありません。";
         if (!Finite(points[i]->m_pt) || !std::isfinite(points[i]->m_dRadius))
-            return platform::Format("走行路の%d番目の点の座標または回転半径が数値ではありません。", i);
+            return "走行路の" + PointName(i, count) + "の座標または回転半径が数値ではありません。";
     }
     for (int i = 1; i < count; ++i) {
         if (points[i]->m_pt == points[i - 1]->m_pt)
-            return platform::Format("走行路の%d番目と%d番目の点が同じ位置にあります。", i - 1, i);
+            return "走行路の" + PointName(i - 1, count) + "と" + PointName(i, count) + "が同じ位置にあります。";
     }
     for (int k = 1; k + 1 < count; ++k) {
         const double r = points[k]->m_dRadius;
         if (!(r > 0.0))
-            return platform::Format("%d回目の回転半径が0以下です(R=%.3lfm)。\n屈曲点には正の回転半径が必要です。",
+            return platform::Format("%d番目の屈曲点の回転半径が0以下です(R=%.3lfm)。\n屈曲点には正の回転半径が必要です。",
                                     k, r);
         const CDPoint q1 = points[k]->m_pt - points[k - 1]->m_pt;
         const CDPoint q2 = points[k + 1]->m_pt - points[k]->m_pt;
         if (InOneLine(q1, q2) && CDVector(q1).Dot(q2) < 0.0)
-            return platform::Format("走行路が%d番目の点で折り返しています。\n屈曲点の前後の向きを確認してください。", k);
+            return platform::Format("走行路が%d番目の屈曲点で折り返しています。\n屈曲点の前後の向きを確認してください。", k);
     }
     // Length of the driven path: straights from EC to the next BC, and the arcs.
     double length = 0.0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QUrl>
@@ -98,6 +99,17 @@ TEST_F(Shell, MenusOfBothStates)
     QStringList bar;
     for (QAction* a : Frame().menuBar()->actions()) bar << a->text();
     EXPECT_EQ(bar.join("|").toStdString(), "ﾌｧｲﾙ(&F)|表示(&V)|ｳｨﾝﾄﾞｳ(&W)|条件設定(&S)|背景画(&B)|その他|ﾍﾙﾌﾟ(&H)");
+    QMenu* file = Frame().menuBar()->actions()[0]->menu();
+    EXPECT_EQ(Titles(file->actions()).join("|").toStdString(),
+              "新規作成(&N)\tCtrl+N|開く(&O)...\tCtrl+O|閉じる(&C)|上書き保存(&S)\tCtrl+S|名前を付けて保存(&A)...|-|"
+              "DXF出力(&D)|-|最近使ったﾌｧｲﾙ|-|ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)");
+    Frame().UpdateActions();
+    EXPECT_FALSE(Frame().Action(ID_FILE_MRU_FIRST)->isEnabled()); // no recent files yet
+    TheApp().AddToRecentFileList("/cases/one.vtl");
+    TheApp().AddToRecentFileList("/cases/two.vtl");
+    EXPECT_EQ(Titles(file->actions()).mid(8, 3).join("|").toStdString(), "&1 /cases/two.vtl|&2 /cases/one.vtl|-");
+    Frame().UpdateActions();
+    EXPECT_TRUE(Frame().Action(ID_FILE_MRU_FIRST + 1)->isEnabled());
     QMenu* other = Frame().menuBar()->actions()[5]->menu();
     EXPECT_EQ(Titles(other->actions()).join("|").toStdString(), "動作設定|演算結果|-|トレペモード|逆トレペモード");
     std::unique_ptr<QMenu> ctx(Frame().BuildContextMenu(nullptr));
@@ -212,10 +224,7 @@ TEST_F(Shell, DroppedCaseFilesOpen)
     ASSERT_TRUE(platform::AtomicWriteFile(txt, "x"));
     QMimeData md;
     md.setUrls({QUrl::fromLocalFile(QString::fromStdString(a)), QUrl::fromLocalFile(QString::fromStdString(txt))});
-    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &md, Qt::LeftButton, Qt::NoModifier);
-    const bool delivered = QApplication::sendEvent(&Frame(), &drop);
-    ASSERT_TRUE(delivered);
-    ASSERT_TRUE(md.hasUrls());
+    EXPECT_EQ(Frame().OpenDropped(&md), 1);
     ASSERT_EQ(TheApp().Documents().size(), 2u); // the new one and the dropped case; not the text file
     EXPECT_EQ(TheApp().Documents()[1]->PathName(), a);
     EXPECT_TRUE(ui.messages.empty());
@@ -238,6 +247,35 @@ TEST_F(Shell, ClosingTheLastViewAsksAboutAModifiedCase)
     QApplication::processEvents();
     EXPECT_TRUE(TheApp().Documents().empty());
     EXPECT_EQ(Frame().MenuResource(), 128);
+}
+
+TEST_F(Shell, TooltipSettingReachesViewsOpenedLater)
+{
+    ASSERT_TRUE(Start());
+    CVantrelView* first = Frame().ActiveView();
+    EXPECT_EQ(first->viewport()->toolTip().toStdString(), kViewToolTip);
+    TheApp().m_iShowViewToolTips = 0;
+    Frame().OnCommand(ID_WINDOW_NEW);
+    CVantrelView* second = Frame().ActiveView();
+    ASSERT_NE(second, first);
+    EXPECT_TRUE(second->viewport()->toolTip().isEmpty());
+    EXPECT_EQ(first->viewport()->toolTip().toStdString(), kViewToolTip);
+}
+
+TEST_F(Shell, BackgroundColourFillsTheWholeClientArea)
+{
+    ASSERT_TRUE(Start());
+    CVantrelView* v = Frame().ActiveView();
+    v->resize(400, 300);
+    v->SetZoomExtents(100, 100); // a small drawing in the middle
+    TheApp().m_nJdnBackColor = platform::MakeRGB(0, 128, 255);
+    QImage img = v->viewport()->grab().toImage();
+    EXPECT_EQ(img.pixelColor(2, 2), QColor(0, 128, 255)); // outside the drawing too
+    EXPECT_EQ(img.pixelColor(200, 150), QColor(0, 128, 255));
+    TheApp().m_nJdnBackColor = 0; // no fill: the window's own colour
+    img = v->viewport()->grab().toImage();
+    EXPECT_NE(img.pixelColor(2, 2), QColor(0, 128, 255));
+    EXPECT_EQ(img.pixelColor(2, 2), v->viewport()->palette().color(v->viewport()->backgroundRole()));
 }
 
 struct ArgCase { QStringList args; const char* path; };
@@ -283,7 +321,7 @@ TEST_F(Shell, ADocumentThatCannotBeOpenedEndsStartUp)
 TEST_F(Shell, ExitWritesTheTwoSettings)
 {
     ASSERT_TRUE(Start());
-    TheApp().m_iTraceWeight = 80;
+    App().m_iTraceWeight = 80; // as a condition sheet leaves it
     TheApp().m_nJdnBackColor = platform::MakeRGB(255, 0, 0);
     TheApp().ExitInstance();
     started = false;

@@ -118,6 +118,20 @@ TEST(Zoom, FitTwiceAsWideIntoSquare)
     EXPECT_EQ(z.LogicalToDevice(0, 500).y, 100);
 }
 
+TEST(Zoom, FitNeedsNoScrollBars)
+{
+    // The window currently shows scroll bars (client 385 x 385 of 400 x 400).
+    ZoomState z;
+    z.SetClient(385, 385);
+    z.SetFullClient(400, 400);
+    z.SetZoomExtents(1000, 500);
+    EXPECT_GT(z.ScrollMax().cx, 0);
+    z.FitWholeDrawing();
+    EXPECT_EQ(z.TotalDevice().cx, 400);
+    EXPECT_EQ(z.ScrollMax().cx, 0); // the bars go, and the client grows back to 400
+    EXPECT_EQ(z.ScrollMax().cy, 0);
+}
+
 TEST(Zoom, ScrollPagesAreATenthAndLinesAHundredth)
 {
     ZoomState z = Make(2000, 1000, 400, 400);

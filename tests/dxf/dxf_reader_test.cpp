@@ -139,6 +139,20 @@ TEST(GroupReader, CodesParseAsAtoiAndEndNeedsBothLines)
     EXPECT_EQ(g.strValue, "LINE");
 }
 
+TEST(GroupReader, CodeLinesDecodeAsAtoi)
+{
+    for (const char* c : {"  0", " 10", "100", "999", "1 0", " -1", "-10", "\t10", "+10", "  x", " 1a", "x10", "1001",
+                          "0", "", "   ", "2147483648", " 0 "}) {
+        const std::string text = std::string(c) + "\nvalue\n";
+        DxfGroupReader in(text);
+        int code = -99;
+        std::string_view value;
+        ASSERT_TRUE(in.Next(code, value)) << '"' << c << '"';
+        EXPECT_EQ(code, platform::Atoi(c)) << '"' << c << '"';
+        EXPECT_EQ(value, "value");
+    }
+}
+
 struct NumberCase {
     const char* text;
     double value;

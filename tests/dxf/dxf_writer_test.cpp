@@ -344,15 +344,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriterDiskFull,
                                            WriteFailCase{"FailsWhileStreaming", 40000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WriterFile, ReadOnlyFolderFails)
+TEST(WriterFile, ReadOnlyFolderOrFileFails)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "file modes do not bind root";
     platform::TempDir dir;
     const std::string sub = dir.File("ro");
     ASSERT_EQ(::mkdir(sub.c_str(), 0555), 0);
+    const std::string locked = dir.File("locked.dxf");
+    std::ofstream(locked) << "keep";
+    ::chmod(locked.c_str(), 0444);
     CDXFWriter w;
     EXPECT_FALSE(w.Open(sub + "/x.dxf"));
+    EXPECT_FALSE(w.Open(locked));
+    EXPECT_EQ(Slurp(locked), "keep");
     ::chmod(sub.c_str(), 0755);
 }
 

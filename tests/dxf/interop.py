@@ -81,6 +81,13 @@ def check_writer(tool, tmp):
     check(got_texts == [("文字層", 1.0, 2.0, 2.5, 1.0, 90.0, "S"),
                         ("文字層", 100.0, -50.0, 3.0, 1.0, 0.0, "半径 15.000")], "texts %s" % got_texts)
     check(len(msp) == 6, "nothing else in model space (%d entities)" % len(msp))
+
+    # Our own reader sees in the file what ezdxf sees.
+    status, lines, arcs, texts = dump(tool, path)
+    check(status.get("split") and status.get("layers"), "our reader accepts our file")
+    check(lines == [g[3:] for g in got_lines], "our reader's lines %s" % lines)
+    check(arcs == [g[3:] for g in got_arcs], "our reader's arcs %s" % arcs)
+    check(texts == [(g[1], g[2], g[3], g[5], g[6]) for g in got_texts], "our reader's texts %s" % texts)
     check(doc.header.get("$EXTMIN")[:2] == (-20.0, -60.0) and doc.header.get("$EXTMAX")[:2] == (1000.0, 260.0),
           "extents in the header")
 

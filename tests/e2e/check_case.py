@@ -69,6 +69,19 @@ def golden(driver, data, work):
           "exporting twice gives the same result DXF")
 
 
+    # The road DXF reads back to the same road, in either CAD unit.
+    back = os.path.join(work, "back.txt")
+    road_mm = os.path.join(work, "road_mm.dxf")
+    back_mm = os.path.join(work, "back_mm.txt")
+    rc, err = run(driver, "--new", "--import-road-dxf", os.path.join(data, "e2e", "default_road.dxf"),
+                  "--road-text", back, "--cad-unit", "1000", "--road-dxf", road_mm,
+                  "--import-road-dxf", road_mm, "--road-text", back_mm)
+    check(rc == 0, "the road DXF imports (status %d, %s)" % (rc, err.strip()))
+    want = read(os.path.join(data, "e2e", "default_road.txt"))
+    check(read(back) == want, "the road DXF reads back to the road text")
+    check(read(back_mm) == want, "the millimetre road DXF reads back to the road text")
+
+
 def layer_counts(doc):
     return Counter((e.dxftype(), e.dxf.layer) for e in doc.modelspace())
 

@@ -16,6 +16,7 @@
 #include "model/luggage.h"
 #include "model/out_bone.h"
 #include "platform/codepage.h"
+#include "platform/user_services.h"
 
 using doctest_bytes::Bytes;
 using doctest_bytes::LayoutWriter;
@@ -411,6 +412,32 @@ TEST(DocumentLoading, PoleWatchOfASingleVehicleStaysOff)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->m_bWatchPoleAngle, 1);
     EXPECT_EQ(m->m_pCar->GetRunState()->m_bPoleMonitor, 0);
+}
+
+// An opened document recomputes to the same result as the case it was saved from.
+TEST(DocumentLoading, OpenedDocumentRecomputesLikeTheSavedCase)
+{
+    for (const GoldenCase& c : {GoldenCase{"default.vtl", DefaultDocument},
+                                GoldenCase{"trailer_loads_outline.vtl", TrailerDocument}}) {
+        SCOPED_TRACE(c.file);
+        platform::ScopedScriptedServices services;
+        auto saved = c.make();
+        saved->RecalcAll();
+        auto opened = LoadDocument(GoldenPath(c.file));
+        ASSERT_TRUE(opened);
+        opened->RecalcAll();
+        EXPECT_EQ(opened->m_bComputed, 1);
+        EXPECT_EQ(opened->m_report, saved->m_report);
+        const CCenterBone* a = saved->m_pCar.get();
+        const CCenterBone* b = opened->m_pCar.get();
+        for (; a && b; a = a->GetNext(), b = b->GetNext()) {
+            EXPECT_EQ(a->m_pAxleTrace->size(), b->m_pAxleTrace->size());
+            EXPECT_EQ(a->m_pOutBone->m_pTraceLines->size(), b->m_pOutBone->m_pTraceLines->size());
+            ASSERT_FALSE(b->m_pOutBone->m_pTraceLines->empty());
+            EXPECT_TRUE(a->m_pOutBone->m_pTraceLines->GetTail() == b->m_pOutBone->m_pTraceLines->GetTail());
+        }
+        EXPECT_TRUE(services.messages.empty());
+    }
 }
 
 // ---- every stored field comes back ----

@@ -299,7 +299,9 @@ TEST_F(RoadDxfTest, ExportAfterResultExportUsesTheFirstLayerInColourSeven)
     ASSERT_FALSE(e.empty());
     for (const Entity& x : e) {
         EXPECT_EQ(x.layer, "車両-1台目");
-        if (x.type == "LINE") EXPECT_EQ(x.colour, 7);
+        if (x.type == "LINE") {
+            EXPECT_EQ(x.colour, 7);
+        }
     }
 }
 

@@ -149,6 +149,7 @@ TEST(Manager, ConditionsThatCannotRun)
         int kind;
         const char* named; // nullptr: runnable
         int startMethod = 0, endMethod = 0;
+        double sense = 1.0;
     };
     const Case cases[] = {
         {LOCUS_ROAD, 5.0, 20.0, 3, nullptr},
@@ -165,6 +166,9 @@ TEST(Manager, ConditionsThatCannotRun)
         {LOCUS_SIMPLE_TURN, 5.0, 20.0, 3, "旋回開始方法の値が正しくありません(2)", 2, 0},
         {LOCUS_SIMPLE_TURN, 5.0, 20.0, 3, "旋回終了方法の値が正しくありません(-1)", 1, -1},
         {LOCUS_ROAD, 5.0, 20.0, 3, nullptr, 7, 7}, // the road mode uses no transition
+        {LOCUS_SIMPLE_TURN, 5.0, 20.0, 3, nullptr, 0, 0, -1.0},
+        {LOCUS_SIMPLE_TURN, 5.0, 20.0, 3, "旋回方向の値が正しくありません(0.500)", 0, 0, 0.5},
+        {LOCUS_ROAD, 5.0, 20.0, 3, nullptr, 0, 0, 0.5}, // the road's bends give the sense
     };
     for (const Case& c : cases) {
         platform::ScopedScriptedServices services;
@@ -177,6 +181,7 @@ TEST(Manager, ConditionsThatCannotRun)
         m.m_nRadiusKind = c.kind;
         m.m_nStartMethod = c.startMethod;
         m.m_nEndMethod = c.endMethod;
+        m.m_dSense = c.sense;
         const bool ok = m.ValidateConditions();
         EXPECT_EQ(ok, c.named == nullptr) << c.drawStep << " " << c.radius << " " << c.kind;
         if (c.named) {

@@ -131,6 +131,17 @@ TEST_P(BuildPoleTrailerTest, PartsNamesAndPivot)
 INSTANTIATE_TEST_SUITE_P(Overhangs, BuildPoleTrailerTest,
                          ::testing::Values(PoleCase{0.0, 2.0, {0, -2.0}}, PoleCase{0.3, 0.3, {0, 0}}));
 
+TEST(UnitChain, AddingBehindAUnitThatLeadsGoesToTheEnd)
+{
+    auto head = NewHead();
+    CCenterBone* first = head->AddTrailer(9.0);
+    CCenterBone* second = head->AddTrailer(7.0); // the head already leads: no unit is dropped
+    EXPECT_EQ(head->CountUnits(), 3);
+    EXPECT_EQ(first->GetNext(), second);
+    EXPECT_EQ(second->m_nIndex, 2);
+    EXPECT_NEAR(second->m_ptRear.y, first->m_ptRear.y - 7.0, 1e-12);
+}
+
 TEST(UnitChain, TruncateOutsideTheChainChangesNothing)
 {
     for (int keep : {0, 3, 5}) {

@@ -103,8 +103,12 @@ TEST_P(AxleModeTest, LinesPerSnapshot)
     ASSERT_EQ(lines.GetCount(), GetParam().lines);
     const COutBone& o = *u->m_pOutBone;
     int i = 0;
-    if (GetParam().mode >= 1) EXPECT_EQ(lines[i++], *o.m_pRearAxle);
-    if (GetParam().mode == 2) EXPECT_EQ(lines[i++], *o.m_pFrontAxle);
+    if (GetParam().mode >= 1) {
+        EXPECT_EQ(lines[i++], *o.m_pRearAxle);
+    }
+    if (GetParam().mode == 2) {
+        EXPECT_EQ(lines[i++], *o.m_pFrontAxle);
+    }
     EXPECT_EQ(lines[i++], *o.m_pFrontEdge);
     EXPECT_EQ(lines[i++], *o.m_pLeftSide);
     EXPECT_EQ(lines[i++], *o.m_pRightSide);

@@ -145,6 +145,55 @@ TEST(Stepping, SnapshotsAtTheFirstThenEveryDrawingStep)
     EXPECT_NEAR(head->GetRunState()->m_dNextDraw, 15.0, 1e-12);
 }
 
+// Steering circles and headings seen at sparse snapshots are those of the same
+// steps seen at a snapshot after every step.
+TEST(Stepping, SparseSnapshotsSeeTheSameStepsAsDenseOnes)
+{
+    auto drive = [](double drawStep, CDArcList& circles) {
+        auto head = NewHead(4.0);
+        head->m_ptCouplingOffset = CDPoint(0, 0.5);
+        head->AddTrailer(9.0)->AddLuggage();
+        head->RefreshAllLuggage();
+        head->BeginRun();
+        head->PlaceChain({0, 0}, 0.0, 0.0);
+        head->GetRunState()->m_dDrawStep = drawStep;
+        head->RunStraight({0, 0}, {0, 3.05}, &circles);
+        CBoneRunState& rs = *head->GetRunState();
+        rs.SetRunParameters(12.0, kPi / 2);
+        rs.m_ptCentre = head->m_ptFront + CDPoint(12, 0);
+        rs.SetSign(false);
+        head->SetDirectionSign(false);
+        head->RunArc(&circles);
+        return head;
+    };
+    CDArcList dense, sparse;
+    auto a = drive(0.0, dense);
+    auto b = drive(1.0, sparse);
+    ASSERT_GT(sparse.GetCount(), 10);
+    // Each sparse snapshot is one of the dense ones: the step with the same front point.
+    size_t k = 0;
+    for (int i = 0; i < sparse.GetCount(); ++i) {
+        while (k < dense.size() && dense[k].ptCenter != sparse[i].ptCenter) ++k;
+        ASSERT_LT(k, dense.size()) << i;
+        EXPECT_EQ(sparse[i].dRadius, dense[k].dRadius) << i;
+    }
+    EXPECT_EQ(a->m_dSteer, b->m_dSteer);
+    EXPECT_EQ(a->GetRunState()->m_dPrevSteer, b->GetRunState()->m_dPrevSteer);
+    EXPECT_LT(a->m_dSteer, 0.0); // clockwise
+    const CCenterBone& t = *b->GetNext();
+    EXPECT_EQ(t.m_dHeading, BearingFromY(t.m_ptFront - t.m_ptRear));
+    // The trailer's load, placed by the trailer's heading, at the last sparse snapshot.
+    const CDLineList& sparseLoad = *t.m_luggage[0]->m_pTraceLines;
+    const CDLineList& denseLoad = *a->GetNext()->m_luggage[0]->m_pTraceLines;
+    ASSERT_EQ(sparseLoad.size(), 4 * sparse.size());
+    for (size_t j = 0; j < 4; ++j) {
+        const CDLine& got = sparseLoad[sparseLoad.size() - 4 + j];
+        const CDLine& want = denseLoad[4 * k + j];
+        EXPECT_EQ(got.p1, want.p1) << j;
+        EXPECT_EQ(got.p2, want.p2) << j;
+    }
+}
+
 TEST(Stepping, AlongPointsSkipsRepeatedPoints)
 {
     auto head = NewHead();
@@ -240,6 +289,30 @@ TEST_P(BadRuleTest, TracesStayFiniteAtTheWheelbase)
 
 INSTANTIATE_TEST_SUITE_P(Rules, BadRuleTest,
                          ::testing::Values(&RuleGivesNaN, &RuleGivesFront, &RuleGivesInfinity, &RuleFails));
+
+TEST(Stepping, WheelbaseThatSlippedPastTheChecksSpoilsNoTrace)
+{
+    for (double bad : {std::nan(""), 0.0, -2.0}) {
+        for (int method = FOLLOW_JASO_A; method <= FOLLOW_ORIGINAL; ++method) {
+            platform::ScopedScriptedServices services;
+            auto head = NewHead();
+            head->AddTrailer(9.0);
+            head->SetFollowMethod(method);
+            head->RebuildOutlines();
+            head->BeginRun();
+            head->PlaceChain({0, 0}, 0.0, 0.0);
+            head->m_dWheelbase = bad;
+            head->GetNext()->m_dWheelbase = bad;
+            head->RunStraight({0, 0}, {2, 5}, nullptr);
+            for (CCenterBone* u = head.get(); u; u = u->GetNext()) {
+                for (const CDLine& l : *u->m_pAxleTrace) EXPECT_TRUE(Finite(l.p1) && Finite(l.p2)) << bad << method;
+                for (const CDLine& l : *u->m_pOutBone->m_pTraceLines)
+                    EXPECT_TRUE(Finite(l.p1) && Finite(l.p2)) << bad << method;
+                for (const CDRect& r : u->m_snapRects) EXPECT_TRUE(Finite(r.pt1) && Finite(r.pt2)) << bad << method;
+            }
+        }
+    }
+}
 
 TEST(Stepping, FailingRuleShowsItsMessageOncePerRun)
 {

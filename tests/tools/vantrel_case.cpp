@@ -22,6 +22,7 @@
 #include "dxf/dxf_writer.h"
 #include "dxf/layer_format.h"
 #include "model/app_context.h"
+#include "model/center_bone.h"
 #include "model/document_file.h"
 #include "model/locus_maneger.h"
 #include "model/report_html.h"
@@ -109,8 +110,12 @@ bool Deliver(const std::string& produced, const std::string& target)
     return true;
 }
 
+// As the road-path sheet's OK does: road mode, the pole-angle watch set, then
+// the pictures and the run.
 bool Recompute(CLocusManeger& m)
 {
+    m.m_nLocusMode = LOCUS_ROAD;
+    if (m.m_pCar) m.m_pCar->SetPoleMonitor(m.m_bWatchPoleAngle != 0);
     if (!m.MakeRoadMetafile()) return false;
     const bool ok = m.Calculate();
     m.MakeLocusMetafile();
@@ -159,6 +164,9 @@ int main(int argc, char** argv)
     platform::SetProfile(&profile);
     DriverServices services;
     platform::SetServices(&services);
+    // The settings a fresh profile gives the program.
+    App().m_iCADFileScale = 1;
+    App().m_dDXFMinDelata = 1e-07;
     auto formats = std::make_unique<CDovUziruzFormat>();
     App().m_pLayerFormat = formats.get();
 
@@ -191,7 +199,8 @@ int main(int argc, char** argv)
             if (unit != 1 && unit != 1000) return Usage("the CAD unit is 1 or 1000");
             App().m_iCADFileScale = unit;
         } else if (s.option == "--tolerance") {
-            App().m_dDXFMinDelata = platform::Atof(s.value);
+            const double t = platform::Atof(s.value);
+            App().m_dDXFMinDelata = t > 0.0 ? t : 1e-07; // as the settings take it
         } else if (s.option == "--import-road-dxf") {
             services.nextOpen = s.value;
             ok = m->ImportRoadDxf() && Recompute(*m);
