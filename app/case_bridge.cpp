@@ -33,8 +33,9 @@ static void SetInfo(M& m, const std::string& title, const std::string& path)
     if constexpr (requires { m.m_strDocPath = path; }) m.m_strDocPath = path;
 }
 
-void SetDocumentInfo(CLocusManeger& m, const std::string& title, const std::string& path)
+void SetDocumentInfo(CLocusManeger& m, CVantrelDoc* doc, const std::string& title, const std::string& path)
 {
+    m.SetDocument(doc);
     SetInfo(m, title, path);
 }
 

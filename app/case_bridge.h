@@ -24,8 +24,8 @@ ManagerPtr NewCase();
 ManagerPtr LoadCase(const std::string& path);
 // Writes a document file safely; shows its own message and returns false on failure.
 bool SaveCase(const CLocusManeger& m, const std::string& path);
-// Tells the case its document's name and path (used by the result DXF output).
-void SetDocumentInfo(CLocusManeger& m, const std::string& title, const std::string& path);
+// Tells the case its document, its name and path (used by the result DXF output).
+void SetDocumentInfo(CLocusManeger& m, CVantrelDoc* doc, const std::string& title, const std::string& path);
 
 void RecalcAll(CLocusManeger& m);
 // After a confirmed condition sheet: road picture, calculation, paths picture.

@@ -17,7 +17,7 @@ CVantrelDoc::~CVantrelDoc() = default;
 void CVantrelDoc::TellCase()
 {
     if (m_pLocusManeger) {
-        casebridge::SetDocumentInfo(*m_pLocusManeger, title_, path_);
+        casebridge::SetDocumentInfo(*m_pLocusManeger, this, title_, path_);
     }
 }
 
@@ -38,7 +38,7 @@ bool CVantrelDoc::OnOpenDocument(const std::string& path)
     ManagerPtr m = casebridge::LoadCase(path);
     if (!m) return false;
     m_pLocusManeger = std::move(m);
-    SetPathName(path);
+    SetPathName(path); // also hands the case its document
     casebridge::RecalcAll(*m_pLocusManeger);
     modified_ = false; // recomputing changes nothing stored
     emit TitleChanged();
