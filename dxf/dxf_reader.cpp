@@ -334,6 +334,11 @@ bool DxfFileBuffer::ReadRegularFile(const std::string& path)
     Reset();
     if (path.empty())
         return false;
+    // Devices are never opened at all (opening some has effects); a path that
+    // changes between the two checks is still refused by the fstat below.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode))
+        return false;
     // Non-blocking so that opening a FIFO never waits for a writer; fstat then refuses it.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)

@@ -1,9 +1,11 @@
 #include "dxf/dxf_writer.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,11 +98,37 @@ std::string FileNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-mode_t NewFileMode()
+// Creates a hidden temporary beside the target. The kernel applies the umask
+// to the 0666 of a new file (asking for the umask would briefly change it for
+// every thread). The file name part is shortened so that a target whose name
+// is near the file system's limit still gets a temporary.
+int CreateTempBeside(const std::string& path, std::string& temp)
 {
-    mode_t old = ::umask(0);
-    ::umask(old);
-    return static_cast<mode_t>(0666 & ~old);
+    constexpr std::size_t kMaxNamePart = 200;
+    std::string name = FileNameOf(path);
+    if (name.size() > kMaxNamePart)
+        name.resize(kMaxNamePart);
+    const std::string stem = FolderOf(path) + "/." + name + ".";
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec ts {};
+        ::clock_gettime(CLOCK_REALTIME, &ts);
+        const unsigned long long salt = (static_cast<unsigned long long>(::getpid()) << 40) ^
+                                        (static_cast<unsigned long long>(counter.fetch_add(1)) << 20) ^
+                                        static_cast<unsigned long long>(ts.tv_nsec) ^
+                                        (static_cast<unsigned long long>(ts.tv_sec) << 30);
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "%06llx", salt & 0xffffffffffull);
+        std::string candidate = stem + suffix;
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            temp = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }
 
 } // namespace
@@ -130,22 +158,22 @@ bool CDXFWriter::Open(const std::string& path)
     if (path.empty() || path.back() == '/')
         return false;
     struct stat st {};
-    mode_t mode = NewFileMode();
+    bool keepMode = false;
     if (::stat(path.c_str(), &st) == 0) {
         // A read-only file stays protected although a rename could replace it.
         if (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0)
             return false;
-        mode = st.st_mode & 07777;
+        keepMode = true;
     }
-    std::string tmpl = FolderOf(path) + "/." + FileNameOf(path) + ".XXXXXX";
-    int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    std::string temp;
+    int fd = CreateTempBeside(path, temp);
     if (fd < 0)
         return false;
-    if (::fchmod(fd, mode) != 0) {
-        // Not fatal: the file is still written, only with the private mode.
+    if (keepMode && ::fchmod(fd, st.st_mode & 07777) != 0) {
+        // Not fatal: the file is still written, only with the new file's mode.
     }
     fd_ = fd;
-    temp_ = tmpl;
+    temp_ = std::move(temp);
     target_ = path;
     buf_.clear();
     buf_.reserve(kFlushSize + 4096);

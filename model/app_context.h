@@ -16,8 +16,8 @@ public:
 
 struct AppContext {
     int m_iCADFileScale = 1;        // drawing units per metre: 1 or 1000
-    double m_dDXFMinDelata = 0.01;  // road-import tolerance, drawing units
-    int m_iTraceWeight = 0;         // tracing-paper weight
+    double m_dDXFMinDelata = 1e-07; // road-import joining tolerance, metres (always above 0)
+    int m_iTraceWeight = 127;       // tracing-paper alpha, 0 (invisible) to 255 (opaque)
     int m_nLastCondPage = 0;        // page on which a condition sheet opens
     CDovUziruzFormat* m_pLayerFormat = nullptr; // the layer-format list, when created
     IExtensionHook* m_pExtension = nullptr;

@@ -174,7 +174,7 @@ void CLocusManeger::ReportTurn(int nTurn)
     m_report.push_back(platform::Format("旋回動作 %d回目", nTurn + 1));
 
     CRadiusFormula formula;
-    const bool ok = formula.Compute(RK_RO, m_dRadius, &*m_pCar->m_pOutBone);
+    formula.Compute(RK_RO, m_dRadius, &*m_pCar->m_pOutBone);
     formula.Report(m_report);
 
     // No circle for a radius the formula could not give.
@@ -189,7 +189,7 @@ void CLocusManeger::ReportTurn(int nTurn)
         add(m_pRsCircles.get(), formula.m_dRs);
         add(m_pRoCircles.get(), formula.m_dRo);
     }
-    if (ok && formula.m_bRearValid)
+    if (formula.m_bInnerValid && formula.m_bRearValid)
         add(m_pRiCircles.get(), formula.m_dRi);
 }
 

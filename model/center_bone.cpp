@@ -85,6 +85,8 @@ void CCenterBone::CreateMembers(bool bNewOutline)
         m_pOutBone->CreateMembers();
     }
     if (m_pOutBone) m_pOutBone->SetCenterBone(this);
+    // A new outline is drawable at once: a new case runs without a rebuild first.
+    if (bNewOutline) m_pOutBone->BuildOutline();
     m_pRunState = std::make_unique<CBoneRunState>(this);
     m_pAxleTrace = std::make_unique<CDLineList>();
 }
@@ -204,6 +206,7 @@ CCenterBone* CCenterBone::AddTrailer(double a)
     n->m_ptRear = Behind(n->m_ptFront, n->m_dHeading, a);
     n->m_nIndex = m_nIndex + 1;
     n->m_pOutBone->SetAxleLineMode(AXLE_LINES_REAR);
+    n->m_pOutBone->BuildOutline();
     return n;
 }
 
@@ -223,6 +226,7 @@ CCenterBone* CCenterBone::AddDolly()
     o->m_dLeftOverhang = 0.0;
     o->m_dRightOverhang = 0.0;
     o->m_dTrack = 2.5;
+    o->BuildOutline();
     return n;
 }
 
@@ -251,6 +255,7 @@ bool CCenterBone::BuildPoleTrailer(double bedWheelbase, double trailerWheelbase)
     t->m_dRearOverhang = 2.0;
     t->m_dFrontOverhang = 0.0;
     trailer->SetColor(platform::MakeRGB(0, 0, 255));
+    RebuildOutlines();
     return true;
 }
 
@@ -469,6 +474,7 @@ void CCenterBone::PlaceChain(CDPoint point, double heading, double steer)
     m_steerNow.pending = false;
     m_steerBefore.pending = false;
     m_bearingValid = false;
+    m_headingPending = false;
     CCenterBone* u = this;
     while (u) {
         u->m_ptRear = point;
@@ -522,7 +528,7 @@ void CCenterBone::StepHead(double s, CDArcList* circles)
 {
     CBoneRunState& rs = *m_pRunState;
     rs.m_dTravelled += s;
-    FollowStep();
+    FollowRear();
     m_steerBefore = m_steerNow;
     m_steerNow = PendingSteer{true, m_ptFront - m_ptRear, m_vRunDirection, rs.m_dSign};
     MoveFollowers();
@@ -548,6 +554,7 @@ void CCenterBone::RunStraight(CDPoint from, CDPoint to, CDArcList* circles)
         StepHead(s, circles);
     });
     ResolveSteer();
+    ResolveHeading();
     SyncFollowerHeadings();
 }
 
@@ -575,6 +582,7 @@ void CCenterBone::RunArc(CDArcList* circles)
         StepHead(s, circles);
     });
     ResolveSteer();
+    ResolveHeading();
     SyncFollowerHeadings();
 }
 
@@ -594,6 +602,7 @@ void CCenterBone::RunAlongPath(const CDPointList* points, CDArcList* circles)
         StepHead(s, circles);
     }
     ResolveSteer();
+    ResolveHeading();
     SyncFollowerHeadings();
 }
 
@@ -608,6 +617,17 @@ void CCenterBone::SnapFrontTo(CDPoint point)
 
 void CCenterBone::FollowStep()
 {
+    FollowRear();
+    ResolveHeading();
+}
+
+// The head's heading turns at every step by the rotation of its axle line,
+// bearing(new line) - bearing(old line). While the old line of a step is the
+// new line of the step before (nothing moved the head in between), these sum to
+// bearing(last line) - bearing(first line), so the arccosines are taken only
+// where the heading is read: at a snapshot and at the end of a run operation.
+void CCenterBone::FollowRear()
+{
     const CDPoint P0 = m_ptPrevFront;
     const CDPoint R0 = m_ptRear;
     const CDPoint F = m_ptFront;
@@ -618,23 +638,39 @@ void CCenterBone::FollowStep()
     if (!Finite(m_ptRear) || m_ptRear == F) m_ptRear = R0;
     m_ptPrevFront = F;
     const CDPoint before = P0 - R0;
-    const double bearingBefore =
-        (m_bearingValid && before == m_bearingKey) ? m_bearingValue : Bearing(before);
-    const double bearingNow = Bearing(F - m_ptRear);
-    m_dHeading += bearingNow - bearingBefore;
+    if (!(m_headingPending && before == m_bearingKey)) {
+        ResolveHeading();
+        m_bearingFirst = (m_bearingValid && before == m_bearingKey) ? m_bearingValue : Bearing(before);
+        m_headingPending = true;
+    }
+    m_headingAxle = F - m_ptRear;
     const CDPoint d = m_ptRear - F;
     const double len = std::sqrt(d.x * d.x + d.y * d.y);
-    const CDPoint back = (len > 0.0 && std::isfinite(len)) ? F + Scaled(d, m_dWheelbase / len)
-                                                            : Behind(F, m_dHeading, m_dWheelbase);
+    CDPoint back;
+    if (len > 0.0 && std::isfinite(len)) {
+        back = F + Scaled(d, m_dWheelbase / len);
+    } else {
+        ResolveHeading();
+        back = Behind(F, m_dHeading, m_dWheelbase);
+    }
     // A wheelbase that is not a number (never valid, refused where it is set)
     // leaves the rear where the rule put it rather than spoil the traces.
     if (Finite(back)) m_ptRear = back;
     // Putting the rear back keeps the direction of the axle line, so its
-    // bearing is the one just taken; it stands for the line as long as the
-    // line is not changed from outside (the key is the exact vector).
+    // bearing is that of the line before; it stands for the line as long as
+    // the line is not changed from outside (the key is the exact vector).
     m_bearingKey = F - m_ptRear;
-    m_bearingValue = bearingNow;
+    m_bearingValid = false;
+}
+
+void CCenterBone::ResolveHeading()
+{
+    if (!m_headingPending) return;
+    const double now = Bearing(m_headingAxle);
+    m_dHeading += now - m_bearingFirst;
+    m_bearingValue = now;
     m_bearingValid = true;
+    m_headingPending = false;
 }
 
 void CCenterBone::UpdateFollowers()
@@ -718,6 +754,7 @@ void CCenterBone::SolvePoleCoupling()
 
 void CCenterBone::RecordSnapshot()
 {
+    ResolveHeading();
     SyncFollowerHeadings();
     RecordUnitsFromTheLast();
 }

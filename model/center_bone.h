@@ -184,5 +184,13 @@ private:
     CDPoint m_bearingKey{0.0, 0.0};
     double m_bearingValue = 0.0;
     bool m_bearingValid = false;
+    // FollowStep without bringing the heading up to date, and bringing it up
+    // to date: the steps since then turned it by the bearing of m_headingAxle
+    // (the last axle line) minus m_bearingFirst (the line they started from).
+    void FollowRear();
+    void ResolveHeading();
+    bool m_headingPending = false;
+    CDPoint m_headingAxle{0.0, 0.0};
+    double m_bearingFirst = 0.0;
     CCenterBone* NewFollower(double a);
 };

@@ -9,7 +9,10 @@
 
 #include "platform/archive.h"
 
+class CCenterBone;
 class CLocusManeger;
+class COutBone;
+class CLuggage;
 
 // Makes the four stored classes known to the archive's class registry. Reading
 // and writing call it themselves; calling it again does nothing.
@@ -48,11 +51,29 @@ public:
 void CheckCount(const platform::Archive& ar, int64_t count, size_t minBytesEach,
                 const char* what);
 
+// Checks the string that comes next: its length prefix is whole and its bytes
+// lie in the file. Only an archive that ReadDocumentBytes reads is checked.
+void CheckString(const platform::Archive& ar);
+
+// Checks the tag of the object that comes next, before the archive creates
+// anything: it must make or name the class `expected` and nothing else (no null
+// object, no back-reference, no unknown class, no index that names an object).
+// Only an archive that ReadDocumentBytes reads is checked.
+void CheckObjectTag(const platform::Archive& ar, const platform::ClassInfo& expected,
+                    const char* what);
+
+// The stored class of each type, for the checks above.
+const platform::ClassInfo& StoredClassOf(const CLocusManeger*);
+const platform::ClassInfo& StoredClassOf(const CCenterBone*);
+const platform::ClassInfo& StoredClassOf(const COutBone*);
+const platform::ClassInfo& StoredClassOf(const CLuggage*);
+
 // Reads an object that the reader owns from here on: a null object or an
 // object of another class is refused. `what` names the place in the reason.
 template <class T>
 std::unique_ptr<T> ReadOwnedObject(platform::Archive& ar, const char* what)
 {
+    CheckObjectTag(ar, StoredClassOf(static_cast<const T*>(nullptr)), what);
     std::unique_ptr<platform::Serializable> obj = ar.ReadObject();
     if (!obj) throw DocumentFormatError(std::string(what) + "がありません。");
     T* p = dynamic_cast<T*>(obj.get());

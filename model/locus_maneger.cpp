@@ -32,6 +32,9 @@ void CLocusManeger::CreateMembers(bool bNewModel)
     if (bNewModel) {
         m_pCar = std::make_unique<CCenterBone>();
         m_pCar->CreateMembers(true);
+        // A new case can be run at once: its outline lines are made here, not
+        // only by the recomputation after a document is read.
+        m_pCar->RebuildOutlines();
     }
     m_pRoadPoints = std::make_unique<CRoadPointArray>();
     m_pWidthArcs = std::make_unique<CDArcList>();
@@ -151,20 +154,31 @@ void CLocusManeger::OffsetResults(const CDPoint& pt)
             list->Offset(pt);
 }
 
+namespace {
+
+// True when v is a number within the bounds a condition page accepts.
+bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
+
+} // namespace
+
 std::string CLocusManeger::ConditionProblem() const
 {
     using platform::Format;
     if (m_nLocusMode != LOCUS_SIMPLE_TURN && m_nLocusMode != LOCUS_ROAD)
         return Format("旋回の種類の値が正しくありません(%d)。\n旋回条件を設定し直してください。", m_nLocusMode);
+    // The drawing step of the page is 0.1 .. 10 m; the run uses the run state's copy.
     double step = m_dDrawStep;
-    bool stepBad = !(step > 0.0) || !std::isfinite(step);
+    bool stepBad = !InRange(step, 0.1, 10.0);
     if (!stepBad && m_pCar && m_pCar->GetRunState()) {
         step = m_pCar->GetRunState()->m_dDrawStep;
-        stepBad = !(step > 0.0) || !std::isfinite(step);
+        stepBad = !InRange(step, 0.1, 10.0);
     }
     if (stepBad)
         return Format("描画ステップの値が正しくありません(描画ステップ=%.3lfm)。\n描画条件の設定で描画ステップを入力し直してください。",
                       step);
+    if (m_bCalcRequiredWidth && !InRange(m_dSearchRange, 5.0, 40.0))
+        return Format("必要幅員の探索範囲の値が正しくありません(%.3lf度)。\n描画条件の設定で探索範囲を入力し直してください。",
+                      m_dSearchRange);
     if (m_nRadiusKind < 0 || m_nRadiusKind > 3)
         return Format("回転半径の種類の値が正しくありません(%d)。\n旋回条件を設定し直してください。", m_nRadiusKind);
     if (m_nLocusMode == LOCUS_SIMPLE_TURN) {
@@ -176,6 +190,24 @@ std::string CLocusManeger::ConditionProblem() const
             return Format("旋回開始方法の値が正しくありません(%d)。\n旋回条件を設定し直してください。", m_nStartMethod);
         if (m_nEndMethod != 0 && m_nEndMethod != 1)
             return Format("旋回終了方法の値が正しくありません(%d)。\n旋回条件を設定し直してください。", m_nEndMethod);
+        // The simple-turn page's bounds for its angles, straights and heading.
+        const struct {
+            const char* name;
+            const char* unit;
+            double value, lo, hi;
+        } values[] = {
+            {"収束部の角度", "度", m_dConvergeAngle, 0.0, 179.0},
+            {"単純旋回部の角度", "度", m_dArcAngle, 0.0, 10000.0},
+            {"発散部の角度", "度", m_dDivergeAngle, 0.0, 179.0},
+            {"旋回前の直線長", "m", m_dStraightBefore, 0.0, 10000.0},
+            {"旋回後の直線長", "m", m_dStraightAfter, 0.0, 10000.0},
+            {"開始時の車両の向き", "度", m_dHeading, -180.0, 180.0},
+        };
+        for (const auto& v : values) {
+            if (!InRange(v.value, v.lo, v.hi))
+                return Format("%sの値が正しくありません(%.3lf%s)。\n旋回条件を設定し直してください。", v.name,
+                              v.value, v.unit);
+        }
     }
     return {};
 }

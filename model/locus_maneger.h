@@ -145,8 +145,10 @@ public:
     // Values that cannot be run (from a document or an import): each shows a
     // message that names the value and returns false; nothing is changed.
     // ValidateRoad checks the road path (RoadPathProblem), ValidateConditions
-    // the drawing step, the radius kind, the run mode and, for a simple turn,
-    // its radius, its sense and its start and end methods.
+    // the drawing step (0.1 .. 10 m), the width-search range when the search is
+    // on (5 .. 40 degrees), the radius kind, the run mode and, for a simple turn,
+    // its radius, its sense, its start and end methods and its angles, straights
+    // and heading against the bounds of the simple-turn page.
     bool ValidateRoad();
     bool ValidateConditions();
     // The text ValidateConditions would show, or an empty string.

@@ -114,7 +114,10 @@ void COutBone::BuildOutline()
 
 void COutBone::TraceStep()
 {
-    if (!m_pCenterBone || !m_pTraceLines || !m_pRearEdge) return;
+    if (!m_pCenterBone || !m_pTraceLines) return;
+    // An outline whose lines were never made (members not created) traces nothing.
+    const bool hasLines = m_pFrontAxle && m_pRearAxle && m_pFrontEdge && m_pLeftSide && m_pRightSide && m_pRearEdge;
+    if (!m_bImported && !hasLines) return;
     CCenterBone& unit = *m_pCenterBone;
     const CDVector axle = unit.m_ptFront - unit.m_ptRear;
     Placement at;

@@ -163,8 +163,12 @@ bool CRadiusFormula::Compute(int kind, double R, const COutBone* pOutline)
     }
     if (f.hasNext)
         m_dRi = m_dX3 - f.nextHalfWidth;
-    m_dB = m_dRw - m_dRi;
     m_dPhi = a2 != 0.0 ? std::atan(a2 / m_dX3) : -1.0;
+    // The follower's inner side may pass the turning centre: then there is no
+    // inner radius either, although the four radii stand.
+    if (!(m_dRi >= 0.0))
+        return true;
+    m_dB = m_dRw - m_dRi;
     m_bInnerValid = 1;
     return true;
 }
@@ -200,13 +204,13 @@ void CRadiusFormula::Report(std::vector<std::string>& report) const
     report.push_back(Format("後車軸中心半径        X1 = %.3lf (m)\n", m_dX1));
     report.push_back(Format("連結点半径            X2 = %.3lf (m)\n", m_dX2));
     report.push_back(Format("タイヤの角度          α = %.3lf (度)\n", m_dAlpha * kRadToDeg));
-    if (!m_bInnerValid) {
-        report.emplace_back(kInnerRadiusFailedLine);
-        return;
-    }
     if (m_bRearValid) {
-        report.push_back(Format("内側半径              Ri = %.3lf (m)\n", m_dRi));
-        report.push_back(Format("必要幅員              B  = %.3lf (m)\n", m_dB));
+        if (m_bInnerValid) {
+            report.push_back(Format("内側半径              Ri = %.3lf (m)\n", m_dRi));
+            report.push_back(Format("必要幅員              B  = %.3lf (m)\n", m_dB));
+        } else {
+            report.emplace_back(kInnerRadiusFailedLine);
+        }
         if (m_dX3 != 0.0) {
             report.push_back(Format("後輪車軸半径          X3 = %.3lf (m)\n", m_dX3));
             if (m_dPhi > 0.0)

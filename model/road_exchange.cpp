@@ -192,8 +192,15 @@ bool CLocusManeger::ExportRoadDxf()
         format = formats->GetHead();
         names = formats->MakeLayerNameList();
     } else {
-        format.SetFromDefault(kDovUziruzDefaults[0]);
-        names = std::make_unique<std::vector<std::string>>(1, format.GetLayerName());
+        // No application list: the records a fresh list starts with.
+        CDXFLayerFormatList defaults;
+        for (const DXFLayerFormatDefault& d : kDovUziruzDefaults) {
+            CDXFLayerFormat f;
+            f.SetFromDefault(d);
+            defaults.AddTail(f);
+        }
+        format = defaults.GetHead();
+        names = defaults.MakeLayerNameList();
     }
     // The result export stores its unit records with colour 0; a layer colour
     // is always one of 1..7 in the file.

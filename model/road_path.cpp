@@ -179,9 +179,10 @@ bool CLocusManeger::CalcBendGeometry(int k)
     m_ptEC = m_ptIP + (T / len2) * CDPoint(q2);
 
     // Sense from the side on which Next lies of the first leg. Three points in one
-    // line are no bend, in whatever direction the line runs.
+    // line are no bend, in whatever direction the line runs; the tolerance is the
+    // one the road check and the hand-over use, so all three agree on it.
     const CDPoint w = m_ptNext - m_ptPrev;
-    if (InOneLine(q1, w))
+    if (InOneLine(q1, q2))
         return false;
     m_dSense = Cross(q1, w) > 0.0 ? 1.0 : -1.0;
 
@@ -208,7 +209,9 @@ CDPoint CLocusManeger::HandOverPoint(int k) const
         const double a2 = AngleBetween(q2, q3);
         const double T2 = TangentLength(P[k + 1]->m_dRadius, a2);
         const double len2 = q2.Length();
-        return ip + ((len2 - T2) / len2) * CDPoint(q2);
+        const CDPoint bc = ip + ((len2 - T2) / len2) * CDPoint(q2);
+        // A radius that is no number has no BC: the straight ends at the point.
+        return Finite(bc) ? bc : next;
     }
     return next;
 }

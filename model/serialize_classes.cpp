@@ -48,3 +48,12 @@ const platform::ClassInfo& CLocusManeger::GetClassInfo() const { return kManager
 const platform::ClassInfo& CCenterBone::GetClassInfo() const { return kUnitClass; }
 const platform::ClassInfo& COutBone::GetClassInfo() const { return kOutlineClass; }
 const platform::ClassInfo& CLuggage::GetClassInfo() const { return kLoadClass; }
+
+namespace document_detail {
+
+const platform::ClassInfo& StoredClassOf(const CLocusManeger*) { return kManagerClass; }
+const platform::ClassInfo& StoredClassOf(const CCenterBone*) { return kUnitClass; }
+const platform::ClassInfo& StoredClassOf(const COutBone*) { return kOutlineClass; }
+const platform::ClassInfo& StoredClassOf(const CLuggage*) { return kLoadClass; }
+
+} // namespace document_detail

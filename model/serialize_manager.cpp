@@ -10,6 +10,7 @@
 #include "platform/archive.h"
 
 using document_detail::CheckCount;
+using document_detail::CheckString;
 using document_detail::ReadOwnedObject;
 
 namespace {
@@ -61,7 +62,9 @@ void CLocusManeger::Serialize(platform::Archive& ar)
     // A newer schema is read like ours.
     const uint32_t schema = ar.GetObjectSchema();
     DeleteMembers();
+    CheckString(ar);
     m_strRoadDxfPath = ar.ReadText();
+    CheckString(ar);
     m_strBackDxfPath = ar.ReadText();
     m_dDrawStep = ar.ReadDouble();
     m_dRadius = ar.ReadDouble();
@@ -107,6 +110,7 @@ void CLocusManeger::Serialize(platform::Archive& ar)
     m_pRoadPoints->reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         CDText text;
+        CheckString(ar); // the text comes first
         text.Serialize(ar);
         auto point = std::make_unique<CRoadPoint>();
         point->FromText(text);

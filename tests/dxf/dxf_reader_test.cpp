@@ -54,6 +54,11 @@ struct LineCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GroupReaderLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(GroupReaderLines, SplitsAtCrLfAndLf)
@@ -157,6 +162,11 @@ struct NumberCase {
     const char* text;
     double value;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class Numbers : public ::testing::TestWithParam<NumberCase> {};
 
@@ -289,6 +299,11 @@ struct SplitCase {
     std::string entities;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Split : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(Split, HeaderAndEntitiesParts)
@@ -323,6 +338,11 @@ struct LayerCheckCase {
     bool ok;
     std::string firstLayer;
 };
+
+void PrintTo(const LayerCheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LayerCheck : public ::testing::TestWithParam<LayerCheckCase> {};
 
@@ -451,6 +471,11 @@ struct RefuseCase {
     bool split;
     bool layers;
 };
+
+void PrintTo(const RefuseCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReaderRefuses : public ReaderFiles, public ::testing::WithParamInterface<RefuseCase> {};
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <sys/resource.h>
+#include <clocale>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,11 @@ struct EntityCase {
     std::function<void(CDXFWriter&)> write;
     std::string expected;
 };
+
+void PrintTo(const EntityCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WriterEntities : public ::testing::TestWithParam<EntityCase> {};
 
@@ -165,6 +171,11 @@ struct LayerCase {
     std::string expected;              // the LAYER table, or "" when absent
 };
 
+void PrintTo(const LayerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class WriterLayers : public ::testing::TestWithParam<LayerCase> {};
 
 TEST_P(WriterLayers, OneEntryPerDistinctName)
@@ -221,6 +232,78 @@ TEST(WriterGolden, SmallDrawingByteForByte)
     }
 }
 
+// Numbers must not follow the process locale: under a comma locale the file
+// is still the golden one.
+TEST(WriterGolden, SameBytesUnderACommaLocale)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the locale de_DE.UTF-8 is missing: run scripts/setup.sh to generate it";
+    platform::TempDir dir;
+    const std::string path = dir.File("small.dxf");
+    const bool written = WriteSampleDrawing(path);
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(Slurp(path), Slurp(std::string(VANTREL_TEST_DATA) + "/dxf/small.dxf"));
+}
+
+struct NewFileCase {
+    const char* name;
+    std::string fileName;
+    mode_t umask;
+    mode_t mode;
+};
+
+void PrintTo(const NewFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WriterNewFile : public ::testing::TestWithParam<NewFileCase> {};
+
+// A new file gets the mode the umask gives; a name near the file system's
+// limit of 255 bytes is written too (its temporary name is shortened).
+TEST_P(WriterNewFile, CreatedUnderItsNameWithTheUmasksMode)
+{
+    const auto& c = GetParam();
+    platform::TempDir dir;
+    const std::string path = dir.File(c.fileName);
+    const mode_t old = ::umask(c.umask);
+    bool opened = false, ended = false;
+    {
+        CDXFWriter w;
+        opened = w.Open(path);
+        if (opened) {
+            w.WriteHead({0, 0}, {1, 1}, nullptr);
+            ended = w.WriteEnd();
+        }
+    }
+    ::umask(old);
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(Slurp(path).rfind("  0\r\nSECTION\r\n", 0), 0u);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{c.fileName});
+}
+
+std::string Repeat(const std::string& piece, int times)
+{
+    std::string s;
+    for (int i = 0; i < times; ++i)
+        s += piece;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterNewFile,
+    ::testing::Values(NewFileCase{"Plain", "a.dxf", 022, 0644}, NewFileCase{"PrivateUmask", "b.dxf", 077, 0600},
+                      NewFileCase{"GroupWritable", "c.dxf", 002, 0664},
+                      NewFileCase{"NameOf254Bytes", std::string(250, 'n') + ".dxf", 022, 0644},
+                      NewFileCase{"JapaneseNameOf253Bytes", Repeat("軌", 82) + "図.dxf", 022, 0644}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WriterFile, ReplacesExistingFileKeepingItsMode)
 {
     platform::TempDir dir;
@@ -258,6 +341,11 @@ struct OpenFailCase {
     const char* name;
     std::string path;
 };
+
+void PrintTo(const OpenFailCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WriterOpenFails : public ::testing::TestWithParam<OpenFailCase> {};
 
@@ -312,6 +400,11 @@ struct WriteFailCase {
     const char* name;
     int lineCount;  // small enough to stay in memory until the end, or large enough to flush early
 };
+
+void PrintTo(const WriteFailCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WriterDiskFull : public ::testing::TestWithParam<WriteFailCase> {};
 
@@ -370,6 +463,11 @@ struct OutputPathCase {
     int messages;
 };
 
+void PrintTo(const OutputPathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class OutputPath : public ::testing::TestWithParam<OutputPathCase> {};
 
 TEST_P(OutputPath, ReplacesTheFileNameExtension)
@@ -405,6 +503,11 @@ struct OverwriteCase {
     std::vector<std::string> messages;  // after the path prefix of the question
     bool pathReplaced;
 };
+
+void PrintTo(const OverwriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Overwrite : public ::testing::TestWithParam<OverwriteCase> {};
 

@@ -176,6 +176,16 @@ def status(driver, data, work):
     check(rc == 1, "a refused road text gives status 1 (got %d)" % rc)
     check(read(before) == read(after), "a refused road text leaves the road as it was")
     check("message: " in err, "messages are printed")
+    check(all(l.startswith(("message: ", "vantrel-case: ")) for l in err.splitlines()),
+          "every message is one line")
+
+    # A bad command line is refused before any step runs.
+    for args in (["--new", "--road-text", after + ".2", "--cad-unit", "5"],
+                 ["--new", "--road-text", after + ".2", "--scale", "1"],
+                 ["--new", "--road-text"]):
+        rc, _ = run(driver, *args)
+        check(rc == 2, "%s gives status 2 (got %d)" % (" ".join(args[1:]), rc))
+        check(not os.path.exists(after + ".2"), "%s writes nothing" % " ".join(args[1:]))
 
 
 def main():

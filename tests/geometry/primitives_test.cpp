@@ -16,11 +16,12 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 struct LineEqCase {
+    const char* name;
     CDLine a, b;
     bool equal;
 };
 
-void PrintTo(const LineEqCase& c, std::ostream* os) { *os << (c.equal ? "equal" : "different"); }
+void PrintTo(const LineEqCase& c, std::ostream* os) { *os << c.name; }
 
 class LineEqualityTest : public ::testing::TestWithParam<LineEqCase> {};
 
@@ -34,11 +35,11 @@ TEST_P(LineEqualityTest, ExactAndDirectionFree)
 INSTANTIATE_TEST_SUITE_P(
     Table, LineEqualityTest,
     ::testing::Values(
-        LineEqCase{{{1, 2}, {3, 4}}, {{1, 2}, {3, 4}}, true},
-        LineEqCase{{{1, 2}, {3, 4}}, {{3, 4}, {1, 2}}, true},
-        LineEqCase{{{1, 2}, {3, 4}}, {{1, 2}, {3, 4 + 1e-12}}, false},
+        LineEqCase{"same ends", {{1, 2}, {3, 4}}, {{1, 2}, {3, 4}}, true},
+        LineEqCase{"reversed", {{1, 2}, {3, 4}}, {{3, 4}, {1, 2}}, true},
+        LineEqCase{"off by 1e-12", {{1, 2}, {3, 4}}, {{1, 2}, {3, 4 + 1e-12}}, false},
         // One shared end is not enough.
-        LineEqCase{{{1, 2}, {3, 4}}, {{1, 2}, {1, 2}}, false}));
+        LineEqCase{"one shared end", {{1, 2}, {3, 4}}, {{1, 2}, {1, 2}}, false}));
 
 TEST(LineTest, TagsAreMinusOneAndCopied)
 {

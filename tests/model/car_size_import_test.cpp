@@ -105,6 +105,8 @@ const GoodCase kGood[] = {
     {"AxleOfExactlyHundred", Drawing().Line("JIKU", 0, 0, 0, 100), 100.0, {0, 0}, {}, 0, CDRect(0, 0, 0, 100)},
 };
 
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
+
 class CarSizeImportGood : public CarSizeImportTest, public ::testing::WithParamInterface<GoodCase> {};
 
 TEST_P(CarSizeImportGood, TakesTheShapeInTheUnitFrame)
@@ -150,6 +152,8 @@ const BadCase kBad[] = {
     {"MillimetreDrawing", Drawing().Line("JIKU", 0, 0, 0, 5000).Text(), kImportScaleMessage},
     {"AxleWithoutLength", Drawing().Line("JIKU", 1, 1, 1, 1).Text(), kImportScaleMessage},
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class CarSizeImportBad : public CarSizeImportTest, public ::testing::WithParamInterface<BadCase> {};
 

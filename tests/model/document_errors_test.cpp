@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <ostream>
 #include <sstream>
 
 #include "document_bytes.h"
@@ -55,6 +56,8 @@ struct BadCase {
     const char* reason; // a part of the reason the reader gives
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 class DocumentRefused : public testing::TestWithParam<BadCase> {};
 
 TEST_P(DocumentRefused, WithItsReason)
@@ -86,7 +89,13 @@ const BadCase kBadCases[] = {
     {"NullVehicle", [] { return Replace(kHeadTag, 17, Bytes().U16(0).str()); }, "車両がありません"},
     {"NullDocument", [] { return Bytes().U16(0).str(); }, "文書のデータがありません"},
     {"BackReferenceForTheOutline", [] { return Replace(kOutlineTag, 14, Bytes().U16(2).str()); },
-     "参照が正しくありません"},
+     "車両の外形の位置に、前に現れたデータへの参照"},
+    {"LongBackReferenceForTheOutline",
+     [] { return Replace(kOutlineTag, 14, Bytes().U16(0x7FFF).U32(2).str()); },
+     "車両の外形の位置に、前に現れたデータへの参照"},
+    {"VehicleClassTagWhereTheOutlineStands",
+     [] { return Replace(kOutlineTag, 14, Bytes().OldClass(3).str()); }, "車両の外形の位置に別の種類"},
+    {"ObjectIndexAtTheTop", [] { return Bytes().U16(0x8001).str(); }, "まだ現れていない"},
     {"ClassTagNamingAnObject", [] { return Replace(kOutlineTag, 14, Bytes().U16(0x8002).str()); },
      "種類の参照"},
     {"ClassTagNotYetDefined", [] { return Replace(kOutlineTag, 14, Bytes().U16(0x8009).str()); },
@@ -99,6 +108,15 @@ const BadCase kBadCases[] = {
      "収まりません"},
     {"ImpossibleLineCount", [] { return Replace(kLineCount, 2, Bytes().U16(0xFFFE).str()); },
      "収まりません"},
+    {"WideStringLongerThanTheFile",
+     [] { return Replace(kRoadPathLength, 1, Bytes().U8(0xFF).U16(0xFFFE).U8(0xFF).U16(400).str()); },
+     "文字列の長さがファイルの残り"},
+    {"WideStringWithADamagedLength",
+     [] { return Replace(kRoadPathLength, 1, Bytes().U8(0xFF).U16(0xFFFE).U8(0xFF).U16(0xFFFE).str()); },
+     "文字列の長さが壊れて"},
+    {"TruncatedInsideAStringLength",
+     [] { return Bytes().NewClass("CLocusManeger", 6).U8(0xFF).U8(0x01).str(); }, "途中で終わって"},
+    {"TruncatedInsideAClassTag", [] { return Bytes().U16(0xFFFF).U16(6).str(); }, "途中で終わって"},
     {"StringLongerThanTheFile",
      [] { return Replace(kRoadPathLength, 1, Bytes().U8(0xFF).U16(0xFFFD).str()); },
      "文字列の長さ"},
@@ -126,7 +144,11 @@ TEST(DocumentRefused, EveryTruncationOfARichDocument)
     for (size_t n = 0; n < full.size(); ++n) {
         std::string reason;
         EXPECT_FALSE(ReadDocumentBytes(full.substr(0, n), reason)) << n;
-        EXPECT_FALSE(reason.empty()) << n;
+        // Each cut is named as such, never as damage in general.
+        const bool named = reason.find("途中で終わって") != std::string::npos ||
+                           reason.find("ファイルの残り") != std::string::npos ||
+                           reason.find("名前が壊れて") != std::string::npos;
+        EXPECT_TRUE(named) << n << ": " << reason;
     }
     std::string reason;
     EXPECT_TRUE(ReadDocumentBytes(full, reason)) << reason;
@@ -168,6 +190,26 @@ TEST(DocumentRefused, ChainLongerThanTheLimit)
     // A hostile file nesting far deeper is refused just the same.
     EXPECT_FALSE(ReadDocumentBytes(ChainBytes(5000), reason));
     EXPECT_NE(reason.find("100台"), std::string::npos) << reason;
+}
+
+// The long form of a class tag (WORD 0x7FFF, DWORD 0x80000000 | index) names a
+// class as the short one does.
+TEST(DocumentLoading, LongClassTagsAreRead)
+{
+    auto doc = DefaultDocument();
+    doc->m_pCar->AddTrailer(10.0);
+    const std::string b = StoreDocumentBytes(*doc);
+    const size_t secondUnit = kLoadCount + 4;
+    const size_t secondOutline = secondUnit + 2 + 76;
+    ASSERT_EQ(b.substr(secondUnit, 2), Bytes().OldClass(3).str());
+    ASSERT_EQ(b.substr(secondOutline, 2), Bytes().OldClass(5).str());
+    std::string longTags = b;
+    longTags.replace(secondOutline, 2, Bytes().U16(0x7FFF).U32(0x80000005u).str());
+    longTags.replace(secondUnit, 2, Bytes().U16(0x7FFF).U32(0x80000003u).str());
+    std::string reason;
+    auto m = ReadDocumentBytes(longTags, reason);
+    ASSERT_TRUE(m) << reason;
+    EXPECT_EQ(StoreDocumentBytes(*m), b);
 }
 
 TEST(DocumentRefused, BadWheelbaseOfAFollowerNamesItsPlace)
@@ -216,6 +258,8 @@ struct BadFile {
     const char* message;
 };
 
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+
 class DocumentFileRefused : public testing::TestWithParam<BadFile> {};
 
 TEST_P(DocumentFileRefused, ShowsAMessageNamingTheFile)
@@ -249,6 +293,8 @@ struct BadSave {
     std::function<void(CLocusManeger&)> spoil;
     const char* reason;
 };
+
+void PrintTo(const BadSave& s, std::ostream* os) { *os << s.name; }
 
 class DocumentSaveRefused : public testing::TestWithParam<BadSave> {};
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 
 #include "document_bytes.h"
@@ -94,6 +95,8 @@ struct GoldenCase {
     std::function<std::unique_ptr<CLocusManeger>()> make;
 };
 
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.file; }
+
 class DocumentGolden : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(DocumentGolden, WritesTheLayoutAndReadsBackEqual)
@@ -177,6 +180,11 @@ TEST(DocumentLayout, LongPathGetsTheThreeByteLengthAndJapaneseIsCp932)
 struct Schemas {
     uint16_t manager, unit, outline;
 };
+
+void PrintTo(const Schemas& s, std::ostream* os)
+{
+    *os << "manager " << s.manager << ", unit " << s.unit << ", outline " << s.outline;
+}
 
 // A one-unit document with values unlike every default, stored in the given schemas.
 std::string OldDocument(Schemas s, const std::string& roadText = "12.5")

@@ -52,6 +52,8 @@ const PasteCase kPastes[] = {
     {"NoText", std::nullopt, false, kOldRoad},
 };
 
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+
 class ClipboardPaste : public ::testing::TestWithParam<PasteCase> {};
 
 TEST_P(ClipboardPaste, ReplacesTheRoadOnlyWhenEveryLineReads)

@@ -78,7 +78,7 @@ protected:
         ASSERT_EQ(chdir(dir.Path().c_str()), 0); // the road export writes into the current folder
         m.CreateMembers(true);
         App().m_iCADFileScale = 1;
-        App().m_dDXFMinDelata = 1e-7;
+        App().m_dDXFMinDelata = AppContext{}.m_dDXFMinDelata; // the setting's default, 1e-07 m
         App().m_pLayerFormat = nullptr;
     }
     void TearDown() override
@@ -124,7 +124,13 @@ const ImportCase kImports[] = {
     {"MillimetreDrawing",
      Drawing().Line(0, 0, 10000, 0).Line(10000, 0, 10000, 10000).Text(300, 200, "S").Text(10400, 300, "15"), 1000,
      {{0, 0, 0}, {10, 0, 15}, {10, 10, 0}}},
+    // 0.00005 mm is 5e-08 m: within the tolerance, which is in metres.
+    {"MillimetreGapComparedInMetres",
+     Drawing().Line(0, 0, 10000, 0).Line(10000.00005, 0, 10000, 10000).Text(300, 200, "S").Text(10400, 300, "15"),
+     1000, {{0, 0, 0}, {10, 0, 15}, {10, 10, 0}}},
 };
+
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
 
 class RoadDxfImport : public RoadDxfTest, public ::testing::WithParamInterface<ImportCase> {};
 
@@ -162,6 +168,8 @@ const RefusedCase kRefused[] = {
     {"NoLayerTable", Drawing().Line(0, 0, 10, 0).Line(10, 0, 10, 10).Text(0, 0, "S").Text(10, 0, "15").Text(false), "無効なDXFファイルです"},
     {"Missing", std::nullopt, "ファイルオープンに失敗しました"},
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RoadDxfRefused : public RoadDxfTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -238,6 +246,8 @@ struct ExportCase {
 
 const ExportCase kExports[] = {{"Metres", 1, " 10\r\n841.000\r\n 20\r\n594.000"},
                                {"Millimetres", 1000, " 10\r\n0.841\r\n 20\r\n0.594"}};
+
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
 class RoadDxfExport : public RoadDxfTest, public ::testing::WithParamInterface<ExportCase> {};
 

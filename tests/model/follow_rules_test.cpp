@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "model/follow.h"
@@ -14,6 +15,8 @@ struct QuadCase {
     int code;
     double x1, x2;
 };
+
+void PrintTo(const QuadCase& q, std::ostream* os) { *os << q.a << "x2+" << q.b << "x+" << q.c; }
 
 class SolveQuadraticTest : public ::testing::TestWithParam<QuadCase> {};
 
@@ -50,6 +53,8 @@ struct RuleCase {
     CDPoint expected;
     double tol;
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class FollowRuleTest : public ::testing::TestWithParam<RuleCase> {};
 
@@ -91,6 +96,8 @@ struct NoSolutionCase {
     FollowRoutine rule;
     CDPoint F, P, R;
 };
+
+void PrintTo(const NoSolutionCase& c, std::ostream* os) { *os << c.name; }
 
 class FollowNoSolutionTest : public ::testing::TestWithParam<NoSolutionCase> {};
 

@@ -140,55 +140,65 @@ TEST(Manager, OffsetResultsMovesOnlyTheRunsResults)
     }
 }
 
+// The drawing step as the drawing-conditions sheet leaves it: in both places.
+void SetStep(CLocusManeger& m, double v)
+{
+    m.m_dDrawStep = v;
+    m.m_pCar->GetRunState()->m_dDrawStep = v;
+}
+
 TEST(Manager, ConditionsThatCannotRun)
 {
-    const double nan = std::nan("");
+    using Tweak = void (*)(CLocusManeger&);
     struct Case {
-        int mode;
-        double drawStep, radius;
-        int kind;
         const char* named; // nullptr: runnable
-        int startMethod = 0, endMethod = 0;
-        double sense = 1.0;
+        Tweak tweak;
     };
     const Case cases[] = {
-        {LOCUS_ROAD, 5.0, 20.0, 3, nullptr},
-        {LOCUS_SIMPLE_TURN, 0.1, 0.1, 0, nullptr},
-        {LOCUS_ROAD, 0.0, 20.0, 3, "描画ステップ=0.000m"},
-        {LOCUS_SIMPLE_TURN, -2.0, 20.0, 3, "描画ステップ=-2.000m"},
-        {LOCUS_ROAD, nan, 20.0, 3, "描画ステップ"},
-        {LOCUS_SIMPLE_TURN, 5.0, 0.0, 3, "R=0.000m"},
-        {LOCUS_SIMPLE_TURN, 5.0, -7.5, 3, "R=-7.500m"},
-        {LOCUS_ROAD, 5.0, -7.5, 3, nullptr}, // the road's radii are its points'
-        {LOCUS_ROAD, 5.0, 20.0, 4, "回転半径の種類の値が正しくありません(4)"},
-        {LOCUS_ROAD, 5.0, 20.0, -1, "回転半径の種類の値が正しくありません(-1)"},
-        {2, 5.0, 20.0, 3, "旋回の種類の値が正しくありません(2)"},
-        {LOCUS_SIMPLE_TURN, 5.0, 20.0, 3, "旋回開始方法の値が正しくありません(2)", 2, 0},
-        {LOCUS_SIMPLE_TURN, 5.0, 20.0, 3, "旋回終了方法の値が正しくありません(-1)", 1, -1},
-        {LOCUS_ROAD, 5.0, 20.0, 3, nullptr, 7, 7}, // the road mode uses no transition
-        {LOCUS_SIMPLE_TURN, 5.0, 20.0, 3, nullptr, 0, 0, -1.0},
-        {LOCUS_SIMPLE_TURN, 5.0, 20.0, 3, "旋回方向の値が正しくありません(0.500)", 0, 0, 0.5},
-        {LOCUS_ROAD, 5.0, 20.0, 3, nullptr, 0, 0, 0.5}, // the road's bends give the sense
+        {nullptr, [](CLocusManeger&) {}},
+        {nullptr, [](CLocusManeger& m) { SetStep(m, 0.1); m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dRadius = 0.1; m.m_nRadiusKind = 0; }},
+        {nullptr, [](CLocusManeger& m) { SetStep(m, 10.0); }},
+        {"描画ステップ=0.000m", [](CLocusManeger& m) { SetStep(m, 0.0); }},
+        {"描画ステップ=-2.000m", [](CLocusManeger& m) { SetStep(m, -2.0); m.m_nLocusMode = LOCUS_SIMPLE_TURN; }},
+        {"描画ステップ=0.050m", [](CLocusManeger& m) { SetStep(m, 0.05); }},
+        {"描画ステップ=10.500m", [](CLocusManeger& m) { SetStep(m, 10.5); }},
+        {"描画ステップ", [](CLocusManeger& m) { SetStep(m, std::nan("")); }},
+        {"探索範囲", [](CLocusManeger& m) { m.m_bCalcRequiredWidth = 1; m.m_dSearchRange = 50.0; }},
+        {nullptr, [](CLocusManeger& m) { m.m_bCalcRequiredWidth = 0; m.m_dSearchRange = 50.0; }},
+        {"R=0.000m", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dRadius = 0.0; }},
+        {"R=-7.500m", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dRadius = -7.5; }},
+        {nullptr, [](CLocusManeger& m) { m.m_dRadius = -7.5; }}, // the road's radii are its points'
+        {"回転半径の種類の値が正しくありません(4)", [](CLocusManeger& m) { m.m_nRadiusKind = 4; }},
+        {"回転半径の種類の値が正しくありません(-1)", [](CLocusManeger& m) { m.m_nRadiusKind = -1; }},
+        {"旋回の種類の値が正しくありません(2)", [](CLocusManeger& m) { m.m_nLocusMode = 2; }},
+        {"旋回開始方法の値が正しくありません(2)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_nStartMethod = 2; }},
+        {"旋回終了方法の値が正しくありません(-1)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_nStartMethod = 1; m.m_nEndMethod = -1; }},
+        {nullptr, [](CLocusManeger& m) { m.m_nStartMethod = 7; m.m_nEndMethod = 7; }}, // the road mode uses no transition
+        {nullptr, [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dSense = -1.0; }},
+        {"旋回方向の値が正しくありません(0.500)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dSense = 0.5; }},
+        {nullptr, [](CLocusManeger& m) { m.m_dSense = 0.5; }}, // the road's bends give the sense
+        // The simple-turn page's bounds, at and beyond them.
+        {nullptr, [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dConvergeAngle = 179.0; m.m_dDivergeAngle = 0.0; m.m_dHeading = -180.0; m.m_dStraightAfter = 0.0; }},
+        {"収束部の角度の値が正しくありません(200.000度)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dConvergeAngle = 200.0; }},
+        {"発散部の角度の値が正しくありません(-30.000度)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dDivergeAngle = -30.0; }},
+        {"単純旋回部の角度", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dArcAngle = std::nan(""); }},
+        {"旋回前の直線長の値が正しくありません(-1.000m)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dStraightBefore = -1.0; }},
+        {"旋回後の直線長の値が正しくありません(20000.000m)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dStraightAfter = 20000.0; }},
+        {"開始時の車両の向きの値が正しくありません(190.000度)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dHeading = 190.0; }},
+        {nullptr, [](CLocusManeger& m) { m.m_dConvergeAngle = 200.0; m.m_dHeading = 190.0; }}, // unused by the road mode
     };
     for (const Case& c : cases) {
         platform::ScopedScriptedServices services;
         CLocusManeger m;
         m.CreateMembers(true);
-        m.m_nLocusMode = c.mode;
-        m.m_dDrawStep = c.drawStep;
-        m.m_pCar->GetRunState()->m_dDrawStep = c.drawStep;
-        m.m_dRadius = c.radius;
-        m.m_nRadiusKind = c.kind;
-        m.m_nStartMethod = c.startMethod;
-        m.m_nEndMethod = c.endMethod;
-        m.m_dSense = c.sense;
+        c.tweak(m);
         const bool ok = m.ValidateConditions();
-        EXPECT_EQ(ok, c.named == nullptr) << c.drawStep << " " << c.radius << " " << c.kind;
+        EXPECT_EQ(ok, c.named == nullptr) << (c.named ? c.named : "runnable");
         if (c.named) {
             ASSERT_EQ(services.messages.size(), 1u);
             EXPECT_NE(services.messages[0].find(c.named), std::string::npos) << services.messages[0];
         } else {
-            EXPECT_TRUE(services.messages.empty());
+            EXPECT_TRUE(services.messages.empty()) << (services.messages.empty() ? "" : services.messages[0]);
         }
     }
     // The run state's drawing step is checked too: it is what the run uses.

@@ -188,6 +188,8 @@ const OptionCase kOptions[] = {
      {"Rw最外車両半径", "Rc車両中心半径", "Rs最外車軸半径", "Ro車軸中心半径", "Ri最内車軸半径"}},
 };
 
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
 class ResultDxfOption : public ResultDxfTest, public ::testing::WithParamInterface<OptionCase> {};
 
 TEST_P(ResultDxfOption, WritesItsListsOnItsLayers)

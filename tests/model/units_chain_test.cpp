@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "model/center_bone.h"
@@ -42,6 +43,8 @@ struct TrailerCase {
     double heading;
     CDPoint rear;
 };
+
+void PrintTo(const TrailerCase& c, std::ostream* os) { *os << "heading " << c.heading; }
 
 class AddTrailerTest : public ::testing::TestWithParam<TrailerCase> {};
 
@@ -95,6 +98,8 @@ struct PoleCase {
     double expectOverhang;
     CDPoint expectPivot;
 };
+
+void PrintTo(const PoleCase& c, std::ostream* os) { *os << "rear overhang " << c.rearOverhang; }
 
 class BuildPoleTrailerTest : public ::testing::TestWithParam<PoleCase> {};
 
@@ -203,6 +208,8 @@ struct SteerCase {
     double in, stored;
 };
 
+void PrintTo(const SteerCase& c, std::ostream* os) { *os << "steer " << c.in; }
+
 class SetSteerTest : public ::testing::TestWithParam<SteerCase> {};
 
 TEST_P(SetSteerTest, LimitedToAQuarterTurn)
@@ -242,6 +249,11 @@ TEST(UnitChain, Lengths)
 struct PoleLimitCase {
     double rearOverhang, couplingY, bed, limit;
 };
+
+void PrintTo(const PoleLimitCase& c, std::ostream* os)
+{
+    *os << "Ub " << c.rearOverhang << " coupling " << c.couplingY << " bed " << c.bed;
+}
 
 class PoleLimitTest : public ::testing::TestWithParam<PoleLimitCase> {};
 

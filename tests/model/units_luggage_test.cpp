@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "model/center_bone.h"
@@ -25,6 +26,11 @@ struct FitCase {
     CDPoint offset;
     CDPoint rearLeft; // the load is 0.5 x 5.0, so this fixes all four corners
 };
+
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << "load " << c.loadPoint << " on " << c.vehiclePoint << " offset " << c.offset.x << "," << c.offset.y;
+}
 
 class LoadFitTest : public ::testing::TestWithParam<FitCase> {};
 
@@ -103,6 +109,8 @@ struct ColourCase {
     platform::Color chosen;
     int cad;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << "colour " << c.chosen; }
 
 class LoadColourTest : public ::testing::TestWithParam<ColourCase> {};
 

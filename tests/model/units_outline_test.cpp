@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct PoseCase {
     CDPoint rightOfAxle;
 };
 
+void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.name; }
+
 class TracePoseTest : public ::testing::TestWithParam<PoseCase> {};
 
 TEST_P(TracePoseTest, PlacedByTheAxleLine)
@@ -90,6 +93,8 @@ struct ModeCase {
     int mode;
     int lines;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << "mode " << c.mode; }
 
 class AxleModeTest : public ::testing::TestWithParam<ModeCase> {};
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "model/center_bone.h"
@@ -44,6 +46,8 @@ struct SplitCase {
     size_t steps;
     double last;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.d << " m"; }
 
 class StepSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -261,14 +265,21 @@ void RuleGivesFront(const CDPoint& F, const CDPoint&, const double&, CDPoint& R)
 void RuleGivesInfinity(const CDPoint&, const CDPoint&, const double&, CDPoint& R) { R = CDPoint(INFINITY, 1); }
 void RuleFails(const CDPoint&, const CDPoint&, const double&, CDPoint&) { ReportNoSolution(); }
 
-class BadRuleTest : public ::testing::TestWithParam<FollowRoutine> {};
+struct BadRule {
+    const char* name;
+    FollowRoutine rule;
+};
+
+void PrintTo(const BadRule& r, std::ostream* os) { *os << r.name; }
+
+class BadRuleTest : public ::testing::TestWithParam<BadRule> {};
 
 TEST_P(BadRuleTest, TracesStayFiniteAtTheWheelbase)
 {
     platform::ScopedScriptedServices services;
     auto head = NewHead();
     head->AddTrailer(9.0);
-    for (CCenterBone* u = head.get(); u; u = u->GetNext()) u->m_pfnFollow = GetParam();
+    for (CCenterBone* u = head.get(); u; u = u->GetNext()) u->m_pfnFollow = GetParam().rule;
     head->BeginRun();
     head->RebuildOutlines();
     head->PlaceChain({0, 0}, 0.0, 0.0);
@@ -288,7 +299,9 @@ TEST_P(BadRuleTest, TracesStayFiniteAtTheWheelbase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, BadRuleTest,
-                         ::testing::Values(&RuleGivesNaN, &RuleGivesFront, &RuleGivesInfinity, &RuleFails));
+                         ::testing::Values(BadRule{"NaN", &RuleGivesNaN}, BadRule{"front", &RuleGivesFront},
+                                           BadRule{"infinity", &RuleGivesInfinity}, BadRule{"fails", &RuleFails}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Stepping, WheelbaseThatSlippedPastTheChecksSpoilsNoTrace)
 {
@@ -420,6 +433,8 @@ struct SteadyCase {
     const char* name;
     int method;
 };
+
+void PrintTo(const SteadyCase& c, std::ostream* os) { *os << c.name; }
 
 class SteadyCircleTest : public ::testing::TestWithParam<SteadyCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct StringCase {
     size_t length;
     std::string prefix;
 };
+
+void PrintTo(const StringCase& c, std::ostream* os) { *os << c.length << " bytes"; }
 
 class ArchiveStringPrefix : public ::testing::TestWithParam<StringCase> {};
 

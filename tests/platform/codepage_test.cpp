@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,9 +10,12 @@
 namespace {
 
 struct RoundTripCase {
+    const char* name;
     const char* utf8;
     std::string cp932;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 class CodepageRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -25,21 +29,23 @@ TEST_P(CodepageRoundTrip, ConvertsBothWaysByteExact)
 INSTANTIATE_TEST_SUITE_P(
     Texts, CodepageRoundTrip,
     ::testing::Values(
-        RoundTripCase{"", ""},
-        RoundTripCase{"plain ASCII 1.5\r\n", "plain ASCII 1.5\r\n"},
-        RoundTripCase{"軌跡図", "\x8B\x4F\x90\xD5\x90\x7D"},
-        RoundTripCase{"ｵｰﾊﾞｰﾊﾝｸﾞ", "\xB5\xB0\xCA\xDE\xB0\xCA\xDD\xB8\xDE"},
-        RoundTripCase{"白(黒)", "\x94\x92(\x8D\x95)"},
+        RoundTripCase{"empty", "", ""},
+        RoundTripCase{"ASCII with CR LF", "plain ASCII 1.5\r\n", "plain ASCII 1.5\r\n"},
+        RoundTripCase{"kanji", "軌跡図", "\x8B\x4F\x90\xD5\x90\x7D"},
+        RoundTripCase{"half-width katakana", "ｵｰﾊﾞｰﾊﾝｸﾞ", "\xB5\xB0\xCA\xDE\xB0\xCA\xDD\xB8\xDE"},
+        RoundTripCase{"kanji with brackets", "白(黒)", "\x94\x92(\x8D\x95)"},
         // Backslash and tilde stay themselves next to double-byte text.
-        RoundTripCase{"C:\\図~", "C:\\\x90\x7D~"},
+        RoundTripCase{"backslash and tilde", "C:\\図~", "C:\\\x90\x7D~"},
         // Vendor extensions that a plain Shift_JIS table lacks.
-        RoundTripCase{"①ⅰ髙", "\x87\x40\xFA\x40\xFB\xFC"}));
+        RoundTripCase{"vendor extensions", "①ⅰ髙", "\x87\x40\xFA\x40\xFB\xFC"}));
 
 struct BadInputCase {
     const char* name;
     std::string in;
     std::string out;
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
 
 class Cp932ToUtf8Invalid : public ::testing::TestWithParam<BadInputCase> {};
 

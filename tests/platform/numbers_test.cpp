@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -75,6 +76,23 @@ struct ParseCase {
     double f;
     long l;
 };
+
+// The text with its blanks spelt out, so that the label stays on one line.
+void PrintTo(const ParseCase& c, std::ostream* os)
+{
+    const std::string text = c.text;
+    if (text.empty()) {
+        *os << "empty text";
+        return;
+    }
+    *os << "text ";
+    for (char ch : text) {
+        if (ch == ' ') *os << "<SP>";
+        else if (ch == '\t') *os << "<TAB>";
+        else if (ch == '\n') *os << "<LF>";
+        else *os << ch;
+    }
+}
 
 class OldRuntimeParse : public ::testing::TestWithParam<ParseCase> {};
 

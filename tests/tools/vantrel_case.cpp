@@ -148,6 +148,8 @@ int main(int argc, char** argv)
         if (!ok) return Usage(("unknown option " + opt).c_str());
         if (i + 1 >= argc) return Usage(("no value for " + opt).c_str());
         std::string value = argv[++i];
+        // Checked before any step runs, so a bad command line changes nothing.
+        if (opt == "--cad-unit" && value != "1" && value != "1000") return Usage("the CAD unit is 1 or 1000");
         if (opt != "--cad-unit" && opt != "--tolerance") value = Absolute(value);
         steps.push_back({opt, value});
     }
@@ -195,9 +197,7 @@ int main(int argc, char** argv)
     for (const Step& s : steps) {
         bool ok = true;
         if (s.option == "--cad-unit") {
-            const int unit = platform::Atoi(s.value);
-            if (unit != 1 && unit != 1000) return Usage("the CAD unit is 1 or 1000");
-            App().m_iCADFileScale = unit;
+            App().m_iCADFileScale = platform::Atoi(s.value);
         } else if (s.option == "--tolerance") {
             const double t = platform::Atof(s.value);
             App().m_dDXFMinDelata = t > 0.0 ? t : 1e-07; // as the settings take it
