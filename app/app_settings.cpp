@@ -23,9 +23,13 @@ void AppSettings::Load(const ProfileStore& s)
     m_nJdnBackColor = platform::Color(uint32_t(platform::Atol(s.GetString(kSectionSettings, "JdnBackColor", "0"))));
 }
 
-void AppSettings::WriteAtExit(ProfileStore& s) const
+void AppSettings::WriteTraceWeight(ProfileStore& s) const
 {
     s.SetInt(kSectionSettings, "iTraceWeight", m_iTraceWeight);
+}
+
+void AppSettings::WriteBackColor(ProfileStore& s) const
+{
     s.SetString(kSectionSettings, "JdnBackColor", platform::FormatInt(long(int32_t(m_nJdnBackColor))));
 }
 

@@ -32,8 +32,15 @@ struct AppSettings {
 
     // Reads every setting in the order the program always has, with defaults and checks.
     void Load(const platform::ProfileStore& store);
-    // "iTraceWeight" and "JdnBackColor", written when the program ends.
-    void WriteAtExit(platform::ProfileStore& store) const;
+    // "iTraceWeight" and "JdnBackColor", written when the program ends
+    // (the shut-down writes them one by one, in its own order).
+    void WriteTraceWeight(platform::ProfileStore& store) const;
+    void WriteBackColor(platform::ProfileStore& store) const;
+    void WriteAtExit(platform::ProfileStore& store) const
+    {
+        WriteTraceWeight(store);
+        WriteBackColor(store);
+    }
     // The values the operation settings confirm with OK.
     void WriteOperationSettings(platform::ProfileStore& store) const;
 };

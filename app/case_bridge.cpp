@@ -50,9 +50,11 @@ bool RebuildAll(CLocusManeger& m)
 }
 
 bool IsComputed(const CLocusManeger& m) { return m.m_bComputed != 0; }
+int ComputedFlag(const CLocusManeger& m) { return m.m_bComputed; }
 bool IsBackLoaded(const CLocusManeger& m) { return m.m_bBackLoaded != 0; }
 bool IsBackShown(const CLocusManeger& m) { return m.m_bBackShown != 0; }
 void SetBackShown(CLocusManeger& m, bool shown) { m.m_bBackShown = shown ? 1 : 0; }
+std::string BackPath(const CLocusManeger& m) { return m.m_strBackDxfPath; }
 
 bool LoadBackground(CLocusManeger& m)
 {

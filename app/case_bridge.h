@@ -33,9 +33,13 @@ void RecalcAll(CLocusManeger& m);
 bool RebuildAll(CLocusManeger& m);
 
 bool IsComputed(const CLocusManeger& m);
+// The computed flag as the case holds it (the DXF output wants exactly 1).
+int ComputedFlag(const CLocusManeger& m);
 bool IsBackLoaded(const CLocusManeger& m);
 bool IsBackShown(const CLocusManeger& m);
 void SetBackShown(CLocusManeger& m, bool shown);
+// The background file the document stores (empty when none).
+std::string BackPath(const CLocusManeger& m);
 
 // Asks for a background DXF and records its picture; true when both succeeded.
 bool LoadBackground(CLocusManeger& m);

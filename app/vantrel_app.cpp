@@ -46,7 +46,12 @@ void CVantrelApp::FillAppContext() const
 std::string CVantrelApp::DocumentArgument(const QStringList& args)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--") && i + 1 < args.size()) return args[i + 1].toStdString();
+        if (args[i] == QStringLiteral("--")) {
+            // Everything after it is a file name, whatever it looks like.
+            for (qsizetype j = i + 1; j < args.size(); ++j)
+                if (!args[j].isEmpty()) return args[j].toStdString();
+            return {};
+        }
         if (!args[i].isEmpty()) return args[i].toStdString();
     }
     return {};
@@ -87,9 +92,12 @@ int CVantrelApp::ExitInstance()
     // The condition sheets keep their transparency and last page in the model's copy.
     m_iTraceWeight = App().m_iTraceWeight;
     m_nLastCondPage = App().m_nLastCondPage;
-    WriteAtExit(store);     // iTraceWeight and JdnBackColor
-    m_pLayerFormats.reset(); // saves the layer formats
+    // The other program's window made translucent comes back with the tracing-paper modes.
+    WriteTraceWeight(store);
     App().m_pLayerFormat = nullptr;
+    m_pLayerFormats.reset(); // saves the layer formats
+    // The extension library, once there is one, is freed here.
+    WriteBackColor(store);
     recent_.Save(store);
     store.Flush();
     frame_.reset(); // the views first: they tell their documents they go

@@ -153,7 +153,7 @@ void CVantrelDoc::OnUpdateCommand(int id, CmdUI& ui) const
         if (casebridge::IsBackLoaded(m)) ui.SetCheck(!casebridge::IsBackShown(m));
         break;
     case ID_BACK_CLEAR: ui.Enable(casebridge::IsBackLoaded(m)); break;
-    case ID_DXF_OUTPUT: ui.Enable(casebridge::IsComputed(m)); break;
+    case ID_DXF_OUTPUT: ui.Enable(casebridge::ComputedFlag(m) == 1); break;
     case ID_SHOW_RESULTS: ui.Enable(casebridge::IsComputed(m)); break;
     case ID_BACK_LOAD:
     case ID_FILE_SAVE:
@@ -174,10 +174,19 @@ void CVantrelDoc::ApplyConditions()
 
 void CVantrelDoc::OnLoadBackground()
 {
-    if (!casebridge::LoadBackground(*m_pLocusManeger)) return;
-    // The document stores the background's path, so the case changed.
-    SetModifiedFlag(true);
-    UpdateAllViews();
+    CLocusManeger& m = *m_pLocusManeger;
+    const std::string oldPath = casebridge::BackPath(m);
+    const bool wasLoaded = casebridge::IsBackLoaded(m);
+    const bool pictured = casebridge::LoadBackground(m);
+    // The document stores the background's path: whenever it changed, also
+    // through a cancelled or failed load that forgot the old one, the case changed.
+    if (casebridge::BackPath(m) != oldPath) SetModifiedFlag(true);
+    if (pictured) {
+        UpdateAllViews();
+    } else if (wasLoaded && !casebridge::IsBackLoaded(m)) {
+        // The old background is gone: repaint without touching the zoom.
+        for (CVantrelView* v : views_) v->viewport()->update();
+    }
 }
 
 void CVantrelDoc::OnClearBackground()

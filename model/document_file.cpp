@@ -1,6 +1,9 @@
 // Reading and writing whole document files.
 #include "model/document_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <exception>
 #include <new>
 #include <string>
@@ -32,7 +35,7 @@ thread_local ReadContext* t_read = nullptr;
 
 class ScopedRead {
 public:
-    ScopedRead(ReadContext& context) : outer_(t_read) { t_read = &context; }
+    explicit ScopedRead(ReadContext& context) : outer_(t_read) { t_read = &context; }
     ~ScopedRead() { t_read = outer_; }
     ScopedRead(const ScopedRead&) = delete;
     ScopedRead& operator=(const ScopedRead&) = delete;
@@ -50,7 +53,7 @@ ReadContext* ContextOf(const platform::Archive& ar)
 // file ends inside the item.
 class LookAhead {
 public:
-    LookAhead(const ReadContext& c) : rest_(c.bytes.substr(c.bytes.size() - c.ar->Remaining())) {}
+    explicit LookAhead(const ReadContext& c) : rest_(c.bytes.substr(c.bytes.size() - c.ar->Remaining())) {}
     uint32_t Byte() { return Take(1); }
     uint32_t Word() { return Take(2); }
     uint32_t DWord() { return Take(4); }
@@ -144,7 +147,8 @@ void CheckObjectTag(const platform::Archive& ar, const platform::ClassInfo& expe
         if (index == 0 || index >= c->index.size())
             throw DocumentFormatError("まだ現れていないデータを参照しています。");
         // Every object of a document is owned once: a reference back to one is damage.
-        if (!classTag) throw DocumentFormatError(std::string(what) + "の位置に、前に現れたデータへの参照があります。");
+        if (!classTag)
+            throw DocumentFormatError(std::string(what) + "の位置に、前に現れたデータへの参照があります。");
         const platform::ClassInfo* info = c->index[index];
         if (!info) throw DocumentFormatError("データの種類の参照が正しくありません。");
         if (info != &expected) throw DocumentFormatError(wrongKind);
@@ -213,6 +217,15 @@ bool SaveDocument(const CLocusManeger& manager, const std::string& path)
     } catch (const std::exception&) {
         platform::ShowMessage(platform::Format("ファイル「%s」を保存できませんでした。\n%s", path.c_str(),
                                                "文書を書き出すためのメモリが足りません。"));
+        return false;
+    }
+    // The new file is renamed over the old one, which would replace a file the
+    // user made read-only, or a device or pipe of that name, without asking.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 &&
+        (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
+        platform::ShowMessage(platform::Format(
+            "ファイル「%s」を保存できませんでした。\n書き込みが許されていないファイルです。", path.c_str()));
         return false;
     }
     if (!platform::AtomicWriteFile(path, bytes)) {

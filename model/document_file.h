@@ -26,8 +26,9 @@ std::string StoreDocumentBytes(const CLocusManeger& manager);
 std::unique_ptr<CLocusManeger> ReadDocumentBytes(std::string_view bytes, std::string& reason);
 
 // Writes the document beside the target and renames it over the target, so a
-// failed save leaves the old file as it was. On failure shows a message that
-// names the file and returns false.
+// failed save leaves the old file as it was. A target that the user may not
+// write, or that is no regular file, is not replaced. On failure shows a
+// message that names the file and returns false.
 bool SaveDocument(const CLocusManeger& manager, const std::string& path);
 
 // Reads a document file. On failure shows a message that names the file and

@@ -177,7 +177,7 @@ std::string CLocusManeger::ConditionProblem() const
         return Format("描画ステップの値が正しくありません(描画ステップ=%.3lfm)。\n描画条件の設定で描画ステップを入力し直してください。",
                       step);
     if (m_bCalcRequiredWidth && !InRange(m_dSearchRange, 5.0, 40.0))
-        return Format("必要幅員の探索範囲の値が正しくありません(%.3lf度)。\n描画条件の設定で探索範囲を入力し直してください。",
+        return Format("探査レンジの値が正しくありません(%.3lf度)。\n描画条件の設定で探査レンジを入力し直してください。",
                       m_dSearchRange);
     if (m_nRadiusKind < 0 || m_nRadiusKind > 3)
         return Format("回転半径の種類の値が正しくありません(%d)。\n旋回条件を設定し直してください。", m_nRadiusKind);
@@ -196,12 +196,12 @@ std::string CLocusManeger::ConditionProblem() const
             const char* unit;
             double value, lo, hi;
         } values[] = {
-            {"収束部の角度", "度", m_dConvergeAngle, 0.0, 179.0},
-            {"単純旋回部の角度", "度", m_dArcAngle, 0.0, 10000.0},
-            {"発散部の角度", "度", m_dDivergeAngle, 0.0, 179.0},
+            {"収束部の旋回角度", "度", m_dConvergeAngle, 0.0, 179.0},
+            {"単純旋回部の旋回角度", "度", m_dArcAngle, 0.0, 10000.0},
+            {"発散部の旋回角度", "度", m_dDivergeAngle, 0.0, 179.0},
             {"旋回前の直線長", "m", m_dStraightBefore, 0.0, 10000.0},
             {"旋回後の直線長", "m", m_dStraightAfter, 0.0, 10000.0},
-            {"開始時の車両の向き", "度", m_dHeading, -180.0, 180.0},
+            {"車両方向", "度", m_dHeading, -180.0, 180.0},
         };
         for (const auto& v : values) {
             if (!InRange(v.value, v.lo, v.hi))

@@ -66,6 +66,10 @@ std::string BuildReportHtml(const std::vector<std::string>& lines, std::string_v
 ReportWriteResult WriteReportHtml(const std::string& path, const std::vector<std::string>& lines,
                                   std::string_view title)
 {
+    // No path: the program's folder is unknown, so there is nowhere to put the page
+    // (the temporary would otherwise land in the current folder).
+    if (path.empty())
+        return ReportWriteResult::NotCreated;
     const std::string bytes = BuildReportHtml(lines, title);
 
     std::string temp = path + ".XXXXXX";

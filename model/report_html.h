@@ -19,7 +19,7 @@ std::string BuildReportHtml(const std::vector<std::string>& lines,
 
 enum class ReportWriteResult {
     Written,    // the whole page is under the target name
-    NotCreated, // no file could be made beside the target (read-only folder ...)
+    NotCreated, // no file could be made beside the target (read-only folder, empty path ...)
     WriteFailed // the data could not be written out (full disk ...)
 };
 

@@ -2,6 +2,8 @@
 // the extents hold (an empty road leaves them at their starting corners).
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cfloat>
 #include <cmath>
 
@@ -11,6 +13,10 @@
 namespace {
 
 struct SizeCase { double x1, y1, x2, y2; int cx, cy; };
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << "(" << c.x1 << "," << c.y1 << ")-(" << c.x2 << "," << c.y2 << ")";
+}
 class LogicalSizeOf : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(LogicalSizeOf, TruncatedAndBounded)
 {

@@ -1,6 +1,8 @@
 // The painter canvas keeps the old drawing semantics under a Y-up mapping.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QImage>
 #include <QPainter>
 
@@ -67,6 +69,10 @@ TEST(Canvas, GeometricPenScalesWithTheMapping)
 }
 
 struct ArcCase { int xs, ys, xe, ye; QRect inked, clear; };
+void PrintTo(const ArcCase& c, std::ostream* os)
+{
+    *os << "from(" << c.xs << "," << c.ys << ")to(" << c.xe << "," << c.ye << ")";
+}
 class ArcDirection : public ::testing::TestWithParam<ArcCase> {};
 TEST_P(ArcDirection, CounterClockwiseInLogicalSpace)
 {
@@ -104,6 +110,7 @@ TEST(Canvas, FillSolidRectAndHollowEllipse)
 }
 
 struct TextCase { unsigned align; QRect inked, clear; };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << "align" << c.align; }
 class TextPlacement : public ::testing::TestWithParam<TextCase> {};
 TEST_P(TextPlacement, UprightAndPlacedByAlignment)
 {

@@ -2,6 +2,8 @@
 // and the enabling of its commands; background and report commands.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -40,6 +42,7 @@ protected:
 };
 
 struct EnableCase { int id; bool newDoc; bool computed; };
+void PrintTo(const EnableCase& c, std::ostream* os) { *os << "id" << c.id; }
 class CommandEnabling : public DocTest, public ::testing::WithParamInterface<EnableCase> {};
 TEST_P(CommandEnabling, NewAndComputed)
 {
@@ -135,6 +138,7 @@ TEST_F(DocTest, FailedSaveKeepsModifiedAndOldFile)
 }
 
 struct AskCase { Answer answer; bool proceed; bool saved; };
+void PrintTo(const AskCase& c, std::ostream* os) { *os << "answer" << int(c.answer); }
 class SaveModifiedAnswers : public DocTest, public ::testing::WithParamInterface<AskCase> {};
 TEST_P(SaveModifiedAnswers, YesNoCancel)
 {
@@ -193,6 +197,45 @@ TEST_F(DocTest, BackgroundLoadShowHideClear)
         EXPECT_FALSE(u.enabled) << id;
         EXPECT_FALSE(u.setCheck) << id; // the marks stay as they were
     }
+
+    // A load cancelled over a loaded background forgets the stored path: modified too.
+    ui.openFiles.push_back(BackgroundDxf());
+    d.OnLoadBackground();
+    ASSERT_TRUE(casebridge::IsBackLoaded(*d.Manager()));
+    d.SetModifiedFlag(false);
+    ui.openFiles.push_back(std::nullopt);
+    d.OnLoadBackground();
+    EXPECT_FALSE(casebridge::IsBackLoaded(*d.Manager()));
+    EXPECT_TRUE(casebridge::BackPath(*d.Manager()).empty());
+    EXPECT_TRUE(d.IsModified());
+}
+
+TEST_F(DocTest, DxfOutputIsNamedAfterTheDocument)
+{
+    CVantrelDoc d;
+    ASSERT_TRUE(d.OnNewDocument("Vantre1"));
+    d.ApplyConditions();
+    ui.saveFiles.push_back(dir.File("case.vtl"));
+    ASSERT_TRUE(d.DoFileSave());
+    d.OnDxfOutput();
+    EXPECT_TRUE(platform::IsRegularFile(dir.File("case.dxf")));
+    ui.saveFiles.push_back(dir.File("renamed.vtl")); // the name follows a save under another name
+    ASSERT_TRUE(d.DoSave(true));
+    d.OnDxfOutput();
+    EXPECT_TRUE(platform::IsRegularFile(dir.File("renamed.dxf")));
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Never saved: the output says so and takes the default name in the current folder.
+    CVantrelDoc u;
+    ASSERT_TRUE(u.OnNewDocument("Vantre2"));
+    u.ApplyConditions();
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.Path());
+    u.OnDxfOutput();
+    fs::current_path(old);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("先にこのファイルを保存"), std::string::npos);
+    EXPECT_TRUE(platform::IsRegularFile(dir.File("Vantrel.dxf")));
 }
 
 static std::string ReadAll(const std::string& path)

@@ -3,6 +3,10 @@
 // rules, the zoom tools of the view and the scale bar's place.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include <QAction>
 #include <QImage>
 #include <QMdiArea>
@@ -31,6 +35,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A test-name label: letters, digits and ./-_ only.
+std::string Label(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        const bool keep = (c < 0x80 && std::isalnum(c)) || c == '.' || c == '/' || c == '-';
+        if (keep) out += char(c);
+        else if (out.empty() || out.back() != '_') out += '_';
+    }
+    return out.empty() ? "empty" : out;
+}
 
 class Shell : public ::testing::Test {
 protected:
@@ -152,6 +168,7 @@ TEST_F(Shell, ToolbarButtonsAndTheirTexts)
 }
 
 struct RuleCase { int id; bool beforeRun; bool afterRun; };
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << "id" << c.id; }
 class UpdateRules : public Shell, public ::testing::WithParamInterface<RuleCase> {};
 TEST_P(UpdateRules, EnabledBeforeAndAfterAComputation)
 {
@@ -279,6 +296,10 @@ TEST_F(Shell, BackgroundColourFillsTheWholeClientArea)
 }
 
 struct ArgCase { QStringList args; const char* path; };
+void PrintTo(const ArgCase& c, std::ostream* os)
+{
+    *os << (c.args.isEmpty() ? std::string("none") : Label(c.args.join(' ').toStdString()));
+}
 class CommandLine : public ::testing::TestWithParam<ArgCase> {};
 TEST_P(CommandLine, FirstArgumentIsADocument)
 {
@@ -288,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
     ::testing::Values(ArgCase{{}, ""}, ArgCase{{"/home/a/case.vtl"}, "/home/a/case.vtl"},
                       ArgCase{{"/p"}, "/p"}, // not an option
-                      ArgCase{{"rel/case.vtl"}, "rel/case.vtl"}, ArgCase{{"--", "-odd.vtl"}, "-odd.vtl"},
+                      ArgCase{{"rel/case.vtl"}, "rel/case.vtl"}, ArgCase{{"--", "-odd.vtl"}, "-odd.vtl"}, ArgCase{{"--"}, ""},
                       ArgCase{{"交差点.vtl", "second.vtl"}, "交差点.vtl"}));
 
 TEST_F(Shell, OpensADocumentGivenRelativeOrAbsolute)
@@ -331,6 +352,7 @@ TEST_F(Shell, ExitWritesTheTwoSettings)
 }
 
 struct BarCase { int position; platform::IPoint out; };
+void PrintTo(const BarCase& c, std::ostream* os) { *os << "position" << c.position; }
 class ScaleBarPlace : public Shell, public ::testing::WithParamInterface<BarCase> {};
 TEST_P(ScaleBarPlace, CornerAndInsets)
 {

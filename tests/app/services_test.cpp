@@ -1,6 +1,10 @@
 // The Qt user services' conversions: old-style file filters and default extensions.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
@@ -12,7 +16,20 @@
 
 namespace {
 
+// A test-name label: letters, digits and ./-_ only.
+std::string Label(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        const bool keep = (c < 0x80 && std::isalnum(c)) || c == '.' || c == '/' || c == '-';
+        if (keep) out += char(c);
+        else if (out.empty() || out.back() != '_') out += '_';
+    }
+    return out.empty() ? "empty" : out;
+}
+
 struct FilterCase { const char* old; const char* qt; };
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << Label(c.qt); }
 class Filter : public ::testing::TestWithParam<FilterCase> {};
 TEST_P(Filter, OldStyleBecomesQtStyle)
 {
@@ -29,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"", ""}));
 
 struct ExtCase { const char* path; const char* ext; const char* result; };
+void PrintTo(const ExtCase& c, std::ostream* os) { *os << Label(c.path) << "_" << Label(c.ext); }
 class DefaultExt : public ::testing::TestWithParam<ExtCase> {};
 TEST_P(DefaultExt, AddedOnlyWithoutOwnExtension)
 {
@@ -61,6 +79,7 @@ TEST(QtServices, ClipboardRoundTripAndNestedWaitCursor)
 }
 
 struct BoxCase { platform::Buttons buttons; QMessageBox::StandardButton press; platform::Answer answer; int count; };
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << "buttons" << int(c.buttons) << "answer" << int(c.answer); }
 class MessageBoxes : public ::testing::TestWithParam<BoxCase> {};
 TEST_P(MessageBoxes, CaptionButtonsAndAnswer)
 {

@@ -2,11 +2,27 @@
 // the texts written back, and the recent-file list.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "app/app_settings.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 
 namespace {
+
+// A test-name label: letters, digits and ./-_ only.
+std::string Label(const std::string& s)
+{
+    std::string out;
+    for (unsigned char c : s) {
+        const bool keep = (c < 0x80 && std::isalnum(c)) || c == '.' || c == '/' || c == '-';
+        if (keep) out += char(c);
+        else if (out.empty() || out.back() != '_') out += '_';
+    }
+    return out.empty() ? "empty" : out;
+}
 
 struct Store {
     platform::TempDir dir;
@@ -37,6 +53,7 @@ TEST(Settings, EmptyStoreGivesTheDefaults)
 }
 
 struct WeightCase { int stored; int read; };
+void PrintTo(const WeightCase& c, std::ostream* os) { *os << "stored" << c.stored; }
 class TraceWeight : public ::testing::TestWithParam<WeightCase> {};
 TEST_P(TraceWeight, OutOfRangeBecomes127)
 {
@@ -51,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Values, TraceWeight,
                                            WeightCase{0, 0}, WeightCase{255, 255}, WeightCase{40, 40}));
 
 struct TolCase { const char* stored; double read; };
+void PrintTo(const TolCase& c, std::ostream* os) { *os << Label(c.stored); }
 class Tolerance : public ::testing::TestWithParam<TolCase> {};
 TEST_P(Tolerance, NonPositiveOrUnreadableBecomesTiny)
 {
@@ -138,6 +156,7 @@ TEST(RecentFiles, NewestFirstNoDuplicatesSixteenAtMost)
 }
 
 struct MenuCase { int index; const char* path; const char* text; };
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.index << "_" << Label(c.path); }
 class RecentMenuText : public ::testing::TestWithParam<MenuCase> {};
 TEST_P(RecentMenuText, CutToThirtyCharacters)
 {

@@ -2,6 +2,8 @@
 // alone, plus the same mapping applied to a painter canvas.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -24,6 +26,10 @@ ZoomState Make(int w, int h, int cw, int ch)
 }
 
 struct MapCase { int w, h, cw, ch; IPoint logical, device; };
+void PrintTo(const MapCase& c, std::ostream* os)
+{
+    *os << c.w << "x" << c.h << "in" << c.cw << "x" << c.ch << "at(" << c.logical.x << "," << c.logical.y << ")";
+}
 class Mapping : public ::testing::TestWithParam<MapCase> {};
 TEST_P(Mapping, SmallDrawingCentredYUp)
 {
@@ -78,6 +84,10 @@ TEST(Zoom, ClickZoomsInAboutThePoint)
 }
 
 struct DragCase { ZRect rc; float zoom; };
+void PrintTo(const DragCase& c, std::ostream* os)
+{
+    *os << "(" << c.rc.left << "," << c.rc.top << ")-(" << c.rc.right << "," << c.rc.bottom << ")";
+}
 class Drag : public ::testing::TestWithParam<DragCase> {};
 TEST_P(Drag, WidthDecidesClickOrRectangle)
 {

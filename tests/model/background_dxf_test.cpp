@@ -127,6 +127,8 @@ struct FailureCase {
     std::string pathAfter;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class BackgroundFailure : public BackgroundTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(BackgroundFailure, LeavesTheBackgroundNotLoaded)

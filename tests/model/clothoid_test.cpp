@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -29,6 +30,8 @@ void ReferencePoint(double L, double A, double* x, double* y)
 struct PointCase {
     double L, A, tolerance;
 };
+
+void PrintTo(const PointCase& c, std::ostream* os) { *os << "L" << c.L << "_A" << c.A; }
 
 class ClothoidPoint : public ::testing::TestWithParam<PointCase> {};
 
@@ -112,6 +115,8 @@ struct UnitLengthCase {
     double expected; // DBL_MAX and DBL_MIN are compared exactly
 };
 
+void PrintTo(const UnitLengthCase& c, std::ostream* os) { *os << c.thetaDeg << "deg"; }
+
 class UnitLength : public ::testing::TestWithParam<UnitLengthCase> {};
 
 TEST_P(UnitLength, OnTheGrid)
@@ -119,10 +124,11 @@ TEST_P(UnitLength, OnTheGrid)
     const UnitLengthCase c = GetParam();
     CClothoid cl;
     const double u = cl.FindUnitLength(c.thetaDeg * kDeg);
-    if (c.expected == DBL_MAX || c.expected == DBL_MIN)
+    if (c.expected == DBL_MAX || c.expected == DBL_MIN) {
         EXPECT_EQ(u, c.expected);
-    else
+    } else {
         EXPECT_NEAR(u, c.expected, 1e-9);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

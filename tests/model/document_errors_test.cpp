@@ -2,6 +2,9 @@
 // crash or a leak; loading and saving report failures naming the file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -332,6 +335,63 @@ const BadSave kBadSaves[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Saves, DocumentSaveRefused, testing::ValuesIn(kBadSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LockedTarget {
+    const char* name;
+    bool modesBindRoot; // false: the case shows nothing when run as root
+    std::function<std::string(const platform::TempDir&)> make; // returns the path
+};
+
+void PrintTo(const LockedTarget& t, std::ostream* os) { *os << t.name; }
+
+class DocumentSaveOverLocked : public testing::TestWithParam<LockedTarget> {};
+
+// Saving renames a new file over the old one; a file the user may not write,
+// or one that is no regular file, is left as it is.
+TEST_P(DocumentSaveOverLocked, FailsAndLeavesIt)
+{
+    if (!GetParam().modesBindRoot && ::geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+    platform::ScopedScriptedServices services;
+    platform::TempDir dir;
+    const std::string path = GetParam().make(dir);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    EXPECT_FALSE(SaveDocument(*DefaultDocument(), path));
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_NE(services.messages[0].find(path), std::string::npos) << services.messages[0];
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1); // no temporary left behind
+}
+
+const LockedTarget kLockedTargets[] = {
+    {"ReadOnlyFile", false,
+     [](const platform::TempDir& d) {
+         const std::string p = d.File("locked.vtl");
+         std::ofstream(p) << "keep";
+         ::chmod(p.c_str(), 0444);
+         return p;
+     }},
+    {"Folder", true,
+     [](const platform::TempDir& d) {
+         const std::string p = d.File("folder.vtl");
+         ::mkdir(p.c_str(), 0755);
+         return p;
+     }},
+    {"Pipe", true,
+     [](const platform::TempDir& d) {
+         const std::string p = d.File("pipe.vtl");
+         ::mkfifo(p.c_str(), 0644);
+         return p;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, DocumentSaveOverLocked, testing::ValuesIn(kLockedTargets),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DocumentFiles, SaveIntoAMissingFolderFails)

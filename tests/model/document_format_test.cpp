@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -17,6 +18,7 @@
 #include "model/luggage.h"
 #include "model/out_bone.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "platform/user_services.h"
 
 using doctest_bytes::Bytes;
@@ -377,6 +379,48 @@ TEST(DocumentLoading, MissingBackgroundFileKeepsItsPath)
     EXPECT_EQ(m->m_strBackDxfPath, doc->m_strBackDxfPath);
     EXPECT_EQ(m->m_bBackLoaded, 0);
 }
+
+struct BackgroundCase {
+    const char* name;
+    bool regularFile; // the stored path names a DXF file; else a folder of that name
+    bool loaded;
+};
+
+void PrintTo(const BackgroundCase& c, std::ostream* os) { *os << c.name; }
+
+class DocumentBackground : public testing::TestWithParam<BackgroundCase> {};
+
+// The stored path is CP932 in the file and UTF-8 in the program; a reopened
+// document draws its background again, but only from a regular file.
+TEST_P(DocumentBackground, IsLoadedAgainOnlyFromARegularFile)
+{
+    platform::ScopedScriptedServices services;
+    platform::TempDir dir;
+    const std::string back = dir.File("背景 図面.dxf");
+    if (GetParam().regularFile) {
+        std::ifstream in(std::string(VANTREL_TEST_DATA) + "/pictures/background_mm.dxf", std::ios::binary);
+        std::ofstream(back, std::ios::binary) << in.rdbuf();
+    } else {
+        std::filesystem::create_directory(back);
+    }
+    auto doc = DefaultDocument();
+    doc->m_strBackDxfPath = back;
+    const std::string path = dir.File("案.vtl");
+    ASSERT_TRUE(SaveDocument(*doc, path));
+
+    auto opened = LoadDocument(path);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->m_strBackDxfPath, back);
+    opened->RecalcAll();
+    EXPECT_EQ(opened->m_bBackLoaded, GetParam().loaded ? 1 : 0);
+    EXPECT_EQ(opened->m_pBackLines && !opened->m_pBackLines->empty(), GetParam().loaded);
+    EXPECT_TRUE(services.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DocumentBackground,
+                         testing::Values(BackgroundCase{"RegularFile", true, true},
+                                         BackgroundCase{"Folder", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- what loading sets up besides the stored fields ----
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -135,6 +136,93 @@ TEST(FollowJasoB, MissedCircleStillGivesAPoint)
     EXPECT_NEAR(R.y, 5.0 * (1.0 - std::sqrt(11.0) / 5.0), 1e-12); // 1.6834...
     EXPECT_NEAR((R - CDPoint(6, 5)).Length(), 6.856, 1e-3);
     EXPECT_TRUE(services.messages.empty());
+}
+
+double Dot(const CDPoint& u, const CDPoint& v) { return u.x * v.x + u.y * v.y; }
+
+// Rules B and the own rule as their steps read, with the solver's roots and
+// both candidates measured: the routines must give the same rear to rounding.
+void PlainJasoB(const CDPoint& F, const CDPoint& P, const double& a, CDPoint& R)
+{
+    const CDPoint U = P - R, V = F - P;
+    double x1 = 0, x2 = 0;
+    const int code = SolveQuadratic(Dot(U, U), 2.0 * Dot(U, V), Dot(V, V) - a * a, &x1, &x2);
+    if (code < 1) return;
+    const double t = (code >= 10 && !(0.0 <= x1 && x1 <= 1.0)) ? x2 : x1;
+    R = R + (1.0 - t) * U;
+}
+
+void PlainOriginal(const CDPoint& F, const CDPoint& P, const double& a, CDPoint& R)
+{
+    const CDPoint M = 0.5 * ((P - R) + (F - R)), V = F - R;
+    double x1 = 0, x2 = 0;
+    const int code = SolveQuadratic(Dot(M, M), -2.0 * Dot(V, M), Dot(V, V) - a * a, &x1, &x2);
+    if (code < 1) return;
+    const CDPoint c1 = R + x1 * M, c2 = R + x2 * M;
+    R = (code < 10 || Dot(c1 - R, c1 - R) < Dot(c2 - R, c2 - R)) ? c1 : c2;
+}
+
+struct StepCase {
+    const char* name;
+    CDPoint origin; // where the step happens
+    double turnDeg; // direction of the front's step against the axle line
+    double step;    // length of the front's step
+    double a;       // wheelbase
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class RuleAgreesWithItsStepsTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(RuleAgreesWithItsStepsTest, SameRearAsTheSolverAndBothCandidates)
+{
+    platform::ScopedScriptedServices services;
+    const StepCase& c = GetParam();
+    struct Pair {
+        FollowRoutine rule, plain;
+    };
+    for (const Pair& r : {Pair{FollowJasoB, PlainJasoB}, Pair{FollowOriginal, PlainOriginal}}) {
+        // The old axle line at several bearings, the front stepping off it by turnDeg.
+        for (int k = 0; k < 12; ++k) {
+            const double h = k * 0.5235987755982988 + 0.1;
+            const CDPoint fwd(-std::sin(h), std::cos(h));
+            const CDPoint R0 = c.origin;
+            const CDPoint P = R0 + c.a * fwd;
+            const double g = h + c.turnDeg * 0.017453292519943295;
+            const CDPoint F = P + c.step * CDPoint(-std::sin(g), std::cos(g));
+            CDPoint got = R0, want = R0;
+            r.rule(F, P, c.a, got);
+            r.plain(F, P, c.a, want);
+            const double scale = std::max(1.0, want.Length());
+            EXPECT_NEAR(got.x, want.x, 1e-12 * scale) << k;
+            EXPECT_NEAR(got.y, want.y, 1e-12 * scale) << k;
+        }
+    }
+    EXPECT_TRUE(services.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RuleAgreesWithItsStepsTest,
+    ::testing::Values(StepCase{"along", {0, 0}, 0.0, 0.1, 5.0}, StepCase{"slight_left", {0, 0}, 3.0, 0.1, 5.0},
+                      StepCase{"slight_right", {0, 0}, -3.0, 0.15, 9.0},
+                      StepCase{"sharp", {0, 0}, 60.0, 0.1, 1.5}, StepCase{"sideways", {0, 0}, 90.0, 0.1, 5.0},
+                      StepCase{"backwards", {0, 0}, 180.0, 0.1, 5.0}, StepCase{"oblique_back", {0, 0}, 135.0, 1.0, 5.0},
+                      StepCase{"long_step", {0, 0}, 20.0, 4.0, 5.0},
+                      StepCase{"far_from_origin", {12345.6, -9876.5}, 5.0, 0.1, 7.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FollowOriginal, CandidatesAboutEquallyFarAreMeasuredAsTheyAre)
+{
+    // M = (0, 1) and V = (1, 0) are square: the roots are +-sqrt(24) and the
+    // candidates (0, +-4.899) lie (up to the last bit) equally far from R; the
+    // choice is the one the measured distances make.
+    platform::ScopedScriptedServices services;
+    CDPoint R(0, 0), want(0, 0);
+    FollowOriginal({1, 0}, {-1, 2}, 5.0, R);
+    PlainOriginal({1, 0}, {-1, 2}, 5.0, want);
+    EXPECT_EQ(R, want);
+    EXPECT_NEAR(std::fabs(R.y), std::sqrt(24.0), 1e-12);
+    EXPECT_NEAR(R.x, 0.0, 1e-15);
 }
 
 TEST(FollowMessages, ShownOncePerRunHoweverOftenARuleFails)

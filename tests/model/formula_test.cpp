@@ -124,6 +124,11 @@ TEST(Formula, WithFollower)
         {4.0, 1,
          {"内側半径              Ri = 6.431 (m)\n", "必要幅員              B  = 4.807 (m)\n",
           "後輪車軸半径          X3 = 7.681 (m)\n", "車両の折角度          φ = 27.509 (度)\n"}},
+        // The follower's inner side passes the turning centre: no Ri and no B,
+        // never a negative value, while X3 and the angle still stand.
+        {8.6, 1,
+         {kInnerRadiusFailedLine, "後輪車軸半径          X3 = 1.020 (m)\n",
+          "車両の折角度          φ = 83.237 (度)\n"}},
         // The follower's wheelbase reaches beyond the coupling radius.
         {10.0, 0,
          {"タイヤの角度          α = 27.487 (度)\n",
@@ -140,8 +145,11 @@ TEST(Formula, WithFollower)
         ASSERT_GE(report.size(), c.tail.size());
         const std::vector<std::string> tail(report.end() - c.tail.size(), report.end());
         EXPECT_EQ(tail, c.tail) << c.a2;
-        if (c.rearValid)
-            EXPECT_NEAR(f.m_dPhi, std::atan(4.0 / std::sqrt(59.0)), 1e-12);
+        for (const std::string& line : report)
+            EXPECT_EQ(line.find("= -"), std::string::npos) << line;
+        if (c.rearValid) {
+            EXPECT_NEAR(f.m_dPhi, std::atan(c.a2 / std::sqrt(75.0 - c.a2 * c.a2)), 1e-12);
+        }
     }
 }
 

@@ -163,7 +163,7 @@ TEST(Manager, ConditionsThatCannotRun)
         {"描画ステップ=0.050m", [](CLocusManeger& m) { SetStep(m, 0.05); }},
         {"描画ステップ=10.500m", [](CLocusManeger& m) { SetStep(m, 10.5); }},
         {"描画ステップ", [](CLocusManeger& m) { SetStep(m, std::nan("")); }},
-        {"探索範囲", [](CLocusManeger& m) { m.m_bCalcRequiredWidth = 1; m.m_dSearchRange = 50.0; }},
+        {"探査レンジの値が正しくありません(50.000度)", [](CLocusManeger& m) { m.m_bCalcRequiredWidth = 1; m.m_dSearchRange = 50.0; }},
         {nullptr, [](CLocusManeger& m) { m.m_bCalcRequiredWidth = 0; m.m_dSearchRange = 50.0; }},
         {"R=0.000m", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dRadius = 0.0; }},
         {"R=-7.500m", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dRadius = -7.5; }},
@@ -179,12 +179,12 @@ TEST(Manager, ConditionsThatCannotRun)
         {nullptr, [](CLocusManeger& m) { m.m_dSense = 0.5; }}, // the road's bends give the sense
         // The simple-turn page's bounds, at and beyond them.
         {nullptr, [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dConvergeAngle = 179.0; m.m_dDivergeAngle = 0.0; m.m_dHeading = -180.0; m.m_dStraightAfter = 0.0; }},
-        {"収束部の角度の値が正しくありません(200.000度)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dConvergeAngle = 200.0; }},
-        {"発散部の角度の値が正しくありません(-30.000度)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dDivergeAngle = -30.0; }},
-        {"単純旋回部の角度", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dArcAngle = std::nan(""); }},
+        {"収束部の旋回角度の値が正しくありません(200.000度)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dConvergeAngle = 200.0; }},
+        {"発散部の旋回角度の値が正しくありません(-30.000度)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dDivergeAngle = -30.0; }},
+        {"単純旋回部の旋回角度", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dArcAngle = std::nan(""); }},
         {"旋回前の直線長の値が正しくありません(-1.000m)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dStraightBefore = -1.0; }},
         {"旋回後の直線長の値が正しくありません(20000.000m)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dStraightAfter = 20000.0; }},
-        {"開始時の車両の向きの値が正しくありません(190.000度)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dHeading = 190.0; }},
+        {"車両方向の値が正しくありません(190.000度)", [](CLocusManeger& m) { m.m_nLocusMode = LOCUS_SIMPLE_TURN; m.m_dHeading = 190.0; }},
         {nullptr, [](CLocusManeger& m) { m.m_dConvergeAngle = 200.0; m.m_dHeading = 190.0; }}, // unused by the road mode
     };
     for (const Case& c : cases) {

@@ -68,6 +68,8 @@ struct FlagsCase {
     Calls expected;
 };
 
+void PrintTo(const FlagsCase& c, std::ostream* os) { *os << c.name; }
+
 class LocusPictureTest : public ::testing::TestWithParam<FlagsCase> {};
 
 TEST_P(LocusPictureTest, GroupsFollowTheDrawingConditions)

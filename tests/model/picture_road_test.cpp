@@ -51,6 +51,8 @@ struct ExtentsCase {
     CDRect expected; // 0.1 m units
 };
 
+void PrintTo(const ExtentsCase& c, std::ostream* os) { *os << c.name; }
+
 class ExtentsTest : public ::testing::TestWithParam<ExtentsCase> {};
 
 TEST_P(ExtentsTest, CornersAndOrigin)
@@ -106,6 +108,8 @@ struct RoadPictureCase {
     size_t lines, arcs;
 };
 
+void PrintTo(const RoadPictureCase& c, std::ostream* os) { *os << c.name; }
+
 class RoadPictureTest : public ::testing::TestWithParam<RoadPictureCase> {};
 
 TEST_P(RoadPictureTest, Records)
@@ -136,6 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {"MoveTo 1055 55", "LineTo 1055 1055", "MoveTo 55 1055", "LineTo 1055 1055",
                          "Arc 655 1055 1055 655 1055 855 855 1055"},
                         2, 1},
+        // Two bends in a row: the first bend's second leg starts at the second
+        // bend's BC, and the second arc starts at the first arc's end heading.
+        RoadPictureCase{"TwoBendsInARow", {{0, 0, 0}, {0, 100, 20}, {100, 100, 20}, {100, 200, 0}},
+                        {"MoveTo 55 55", "LineTo 55 1055", "MoveTo 855 1055", "LineTo 55 1055",
+                         "MoveTo 55 1055", "LineTo 1055 1055", "MoveTo 1055 2055", "LineTo 1055 1055",
+                         "Arc 55 1055 455 655 255 1055 55 855",
+                         "Arc 655 1455 1055 1055 855 1055 1055 1255"},
+                        4, 2},
         RoadPictureCase{"RadiusZeroHasLegsOnly", {{0, 0, 0}, {0, 100, 0}, {100, 100, 0}},
                         {"MoveTo 55 55", "LineTo 55 1055", "MoveTo 1055 1055", "LineTo 55 1055"},
                         2, 0},

@@ -56,6 +56,8 @@ struct LayoutCase {
     CDRect rc; // picture units, from a rectangle starting at (0, 0)
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << "nSize " << c.nSize; }
+
 class ScaleBarLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ScaleBarLayout, HeightAndExtent)

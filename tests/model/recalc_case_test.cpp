@@ -59,6 +59,8 @@ struct BadCase {
     void (*spoil)(CLocusManeger&);
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 class RecalcRefuses : public ::testing::TestWithParam<BadCase> {};
 
 // A value the pages never accept gets one message and is not run, while the

@@ -95,11 +95,19 @@ TEST_F(ReportFileTest, SecondReportReplacesTheWholeFile)
     EXPECT_TRUE(services.messages.empty());
 }
 
+// No folder to take the page: nothing is written anywhere and nothing is said.
+// The empty path is what ReportFilePath gives when the program's folder is
+// unknown; it must not put a file into the current folder.
 TEST_F(ReportFileTest, FolderThatCannotTakeTheFileIsSilent)
 {
     ASSERT_TRUE(dir.Ok());
-    const std::string path = dir.File("missing/") + kReportFileName;
-    EXPECT_EQ(WriteReportHtml(path, SampleLines()), ReportWriteResult::NotCreated);
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    for (const std::string& path : {dir.File("missing/") + kReportFileName, std::string()}) {
+        EXPECT_EQ(WriteReportHtml(path, SampleLines()), ReportWriteResult::NotCreated) << "'" << path << "'";
+        EXPECT_EQ(CountDirEntries(dir.Path()), 0u) << "'" << path << "'";
+    }
+    std::filesystem::current_path(cwd);
     EXPECT_TRUE(services.messages.empty());
 }
 

@@ -109,6 +109,18 @@ TEST_P(CollinearBend, IsNoBend)
 INSTANTIATE_TEST_SUITE_P(Directions, CollinearBend,
                          ::testing::Values(0.0, 90.0, 180.0, 270.0, 45.0, 37.0, 123.4, -61.7));
 
+TEST(RoadBend, CollinearFarFromTheOriginWithUnequalLegs)
+{
+    // Coordinates of a national grid: the rounding of the legs is far above any
+    // fixed tolerance, yet the point is on the line through its neighbours.
+    const double a = 33.3 * kPi / 180.0;
+    const double cx = std::cos(a), cy = std::sin(a);
+    const double x0 = -123456.789, y0 = 3456789.012;
+    auto m = Road({{x0, y0, 0}, {x0 + 0.7 * cx, y0 + 0.7 * cy, 15}, {x0 + 4321.0 * cx, y0 + 4321.0 * cy, 0}});
+    EXPECT_FALSE(m->CalcBendGeometry(1));
+    EXPECT_EQ(RoadPathProblem(*m->m_pRoadPoints), "");
+}
+
 TEST(RoadBend, OutOfRangeChangesNothing)
 {
     auto m = Road({{0, 0, 0}, {0, 100, 20}, {100, 100, 0}});
@@ -150,6 +162,10 @@ TEST(RoadBend, DegenerateLegsLeaveNoInfiniteValue)
         }
         EXPECT_FALSE(RoadPathProblem(*m->m_pRoadPoints).empty());
     }
+    // A next bend whose radius is no number: the straight ends at its point.
+    auto m = Road({{0, 0, 0}, {0, 100, 20}, {100, 100, std::nan("")}, {100, 200, 0}});
+    ASSERT_TRUE(m->CalcBendGeometry(1));
+    EXPECT_EQ(m->m_ptNext, CDPoint(100, 100));
 }
 
 TEST(RoadPoint, StoredForm)
@@ -258,10 +274,11 @@ TEST(RoadChecks, PathProblems)
         for (const Pt& p : c.road)
             pts.push_back(std::make_unique<CRoadPoint>(p.x, p.y, p.r));
         const std::string problem = RoadPathProblem(pts);
-        if (!c.phrase)
+        if (!c.phrase) {
             EXPECT_EQ(problem, "");
-        else
+        } else {
             EXPECT_NE(problem.find(c.phrase), std::string::npos) << problem;
+        }
     }
     CRoadPointArray withHole;
     withHole.push_back(std::make_unique<CRoadPoint>(0, 0, 0));

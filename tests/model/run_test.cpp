@@ -296,12 +296,35 @@ TEST(Run, FormulaFailureIsReportedWithoutNegativeCircles)
 
 TEST(Run, TrailerWithoutInnerRadiusDrawsNoRiCircle)
 {
-    auto m = Manager({{0, 0, 0}, {0, 100, 10.0}, {100, 100, 0}});
-    ASSERT_NE(m->m_pCar->AddTrailer(10.0), nullptr);
-    m->m_pCar->RebuildOutlines();
-    ASSERT_TRUE(m->Calculate());
-    EXPECT_EQ(m->m_pRiCircles->GetCount(), 0);
-    EXPECT_EQ(m->m_pRwCircles->GetCount(), 1);
+    // 10.0: the follower's wheelbase reaches beyond the coupling radius; 8.6: the
+    // follower's inner side passes the turning centre.
+    for (double a2 : {10.0, 8.6}) {
+        auto m = Manager({{0, 0, 0}, {0, 100, 10.0}, {100, 100, 0}});
+        ASSERT_NE(m->m_pCar->AddTrailer(a2), nullptr);
+        m->m_pCar->RebuildOutlines();
+        ASSERT_TRUE(m->Calculate());
+        EXPECT_EQ(m->m_pRiCircles->GetCount(), 0) << a2;
+        EXPECT_EQ(m->m_pRwCircles->GetCount(), 1) << a2;
+        for (const std::string& line : m->m_report)
+            EXPECT_EQ(line.find("= -"), std::string::npos) << line;
+    }
+}
+
+TEST(Run, NewCaseRunsAsAfterRecomputation)
+{
+    // A brand-new case is run without the recomputation a read document gets:
+    // it must draw the same vehicle paths.
+    CLocusManeger fresh;
+    fresh.CreateMembers(true);
+    ASSERT_TRUE(fresh.Calculate());
+    auto rebuilt = Manager();
+    ASSERT_TRUE(rebuilt->Calculate());
+    const CDLineList& a = *fresh.m_pCar->m_pOutBone->m_pTraceLines;
+    const CDLineList& b = *rebuilt->m_pCar->m_pOutBone->m_pTraceLines;
+    ASSERT_FALSE(a.IsEmpty());
+    EXPECT_TRUE(a.Items() == b.Items());
+    for (const CDLine& l : a)
+        ASSERT_NE(l.p1, l.p2);
 }
 
 SimpleTurnParams TurnOf(const CLocusManeger& m)
@@ -428,9 +451,10 @@ TEST(Run, PoleAngleWatch)
         m->m_pCar->SetPoleMonitor(c.watch);
         EXPECT_TRUE(m->Calculate());
         ASSERT_EQ(services.messages.size(), c.messages) << c.watch << " " << c.pivotY;
-        if (c.messages)
+        if (c.messages) {
             EXPECT_EQ(services.messages[0],
                       "ポールトレーラ連結棒の角度が90度以上になります。回転半径を大きくしてください");
+        }
     }
 }
 

@@ -318,6 +318,24 @@ TEST(UnitChain, Loads)
     head->RecordSnapshot();
 }
 
+// New units are drawable without a rebuild: a new case runs at once.
+TEST(UnitChain, NewUnitsComeWithTheirOutlines)
+{
+    auto head = NewHead();
+    EXPECT_EQ(head->GetVehiclePoint(6), CDPoint(1.25, 5.3));
+    CCenterBone* t = head->AddTrailer(10.0);
+    EXPECT_EQ(t->GetVehiclePoint(0), CDPoint(-1.25, 10.3));
+    CCenterBone* d = head->AddDolly();
+    const COutBone& o = *d->m_pOutBone;
+    EXPECT_EQ(o.m_pLeftSide->p1, CDPoint(0, 1.5));   // the drawbar's tip at the coupling
+    EXPECT_EQ(o.m_pRightSide->p2, CDPoint(1.25, 0)); // track 2.5
+    auto pole = NewHead();
+    pole->m_pOutBone->m_dRearOverhang = 0.0;
+    ASSERT_TRUE(pole->BuildPoleTrailer(16.0, 3.0));
+    EXPECT_EQ(pole->GetVehiclePoint(5), CDPoint(0, -2.0)); // the rear overhang it was given
+    EXPECT_EQ(pole->GetNext()->GetVehiclePoint(3), CDPoint(0, 18.0));
+}
+
 TEST(UnitChain, VehiclePoints)
 {
     auto head = NewHead();

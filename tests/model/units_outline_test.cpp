@@ -47,6 +47,25 @@ TEST(Outline, DefaultBody)
     EXPECT_DOUBLE_EQ(o.GetWidth(), 2.5);
 }
 
+// An outline whose members were never created (a unit put together by hand)
+// neither traces nor breaks; building it makes its lines.
+TEST(Outline, WithoutMembersTracesNothingAndBuildsItsLines)
+{
+    CCenterBone u;
+    u.m_pOutBone = std::make_unique<COutBone>();
+    COutBone& o = *u.m_pOutBone;
+    o.SetCenterBone(&u);
+    o.m_pTraceLines = std::make_unique<CDLineList>();
+    o.TraceStep();
+    EXPECT_TRUE(o.m_pTraceLines->IsEmpty());
+    EXPECT_TRUE(u.m_snapRects.empty());
+    o.BuildOutline();
+    ASSERT_TRUE(o.m_pFrontEdge && o.m_pRearEdge && o.m_pLeftSide);
+    ExpectLine(*o.m_pFrontEdge, {1.25, 5.3}, {-1.25, 5.3}, "front edge");
+    o.TraceStep();
+    EXPECT_EQ(o.m_pTraceLines->size(), 6u);
+}
+
 TEST(Outline, OverhangsWidenTheirOwnSide)
 {
     auto u = NewUnit();

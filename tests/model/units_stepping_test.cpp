@@ -155,6 +155,7 @@ TEST(Stepping, SparseSnapshotsSeeTheSameStepsAsDenseOnes)
 {
     auto drive = [](double drawStep, CDArcList& circles) {
         auto head = NewHead(4.0);
+        head->AddLuggage();
         head->m_ptCouplingOffset = CDPoint(0, 0.5);
         head->AddTrailer(9.0)->AddLuggage();
         head->RefreshAllLuggage();
@@ -184,6 +185,19 @@ TEST(Stepping, SparseSnapshotsSeeTheSameStepsAsDenseOnes)
     EXPECT_EQ(a->m_dSteer, b->m_dSteer);
     EXPECT_EQ(a->GetRunState()->m_dPrevSteer, b->GetRunState()->m_dPrevSteer);
     EXPECT_LT(a->m_dSteer, 0.0); // clockwise
+    // The head's heading: turned by the rotation of its axle line, whether it was
+    // brought up to date at every step or only at the snapshots.
+    EXPECT_NEAR(a->m_dHeading, b->m_dHeading, 1e-12);
+    EXPECT_NEAR(std::remainder(b->m_dHeading - BearingFromY(b->m_ptFront - b->m_ptRear), 2 * kPi), 0.0, 1e-12);
+    const CDLineList& headSparse = *b->m_luggage[0]->m_pTraceLines;
+    const CDLineList& headDense = *a->m_luggage[0]->m_pTraceLines;
+    ASSERT_EQ(headSparse.size(), 4 * sparse.size());
+    for (size_t j = 0; j < 4; ++j) {
+        const CDLine& got = headSparse[headSparse.size() - 4 + j];
+        const CDLine& want = headDense[4 * k + j];
+        EXPECT_NEAR((got.p1 - want.p1).Length(), 0.0, 1e-12) << j;
+        EXPECT_NEAR((got.p2 - want.p2).Length(), 0.0, 1e-12) << j;
+    }
     const CCenterBone& t = *b->GetNext();
     EXPECT_EQ(t.m_dHeading, BearingFromY(t.m_ptFront - t.m_ptRear));
     // The trailer's load, placed by the trailer's heading, at the last sparse snapshot.
