@@ -17,7 +17,9 @@ CVantrelDoc::~CVantrelDoc() = default;
 void CVantrelDoc::TellCase()
 {
     if (m_pLocusManeger) {
-        casebridge::SetDocumentInfo(*m_pLocusManeger, this, title_, path_);
+        // The case keeps the name without its extension ("case" for case.vtl).
+        const std::string name = path_.empty() ? title_ : fs::path(title_).stem().string();
+        casebridge::SetDocumentInfo(*m_pLocusManeger, this, name, path_);
     }
 }
 
@@ -88,7 +90,7 @@ bool CVantrelDoc::DoSave(bool askName)
         target = *chosen;
     }
     if (!OnSaveDocument(target)) return false;
-    if (target != path_) SetPathName(target);
+    SetPathName(target); // also puts the file at the head of the recent files
     return true;
 }
 

@@ -93,9 +93,15 @@ TEST_F(DocTest, SaveThenOpenRecomputesAndIsNotModified)
         EXPECT_EQ(d.Title(), "case.vtl");
         EXPECT_TRUE(ui.saveFiles.empty());
         EXPECT_TRUE(platform::IsRegularFile(path));
+        CVantrelDoc other;
+        ASSERT_TRUE(other.OnNewDocument("Vantre2"));
+        ui.saveFiles.push_back(dir.File("other.vtl"));
+        ASSERT_TRUE(other.DoFileSave());
+        EXPECT_EQ(TheApp().RecentFiles().Files().front(), dir.File("other.vtl"));
         d.SetModifiedFlag(true);
         ASSERT_TRUE(d.DoFileSave()); // has a name now: asks nothing
         EXPECT_FALSE(d.IsModified());
+        EXPECT_EQ(TheApp().RecentFiles().Files().front(), path); // saved last: first in the list
     }
     CVantrelDoc o;
     ASSERT_TRUE(o.OnOpenDocument(path));

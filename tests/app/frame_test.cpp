@@ -327,6 +327,7 @@ TEST_F(Shell, OpensADocumentGivenRelativeOrAbsolute)
     EXPECT_FALSE(d->IsModified());
     EXPECT_TRUE(casebridge::IsComputed(*d->Manager())); // recomputed on opening
     EXPECT_EQ(d->Manager()->m_strDocPath, path);
+    EXPECT_EQ(d->Manager()->m_strDocTitle, "start");
     // Opening it again activates it instead of reading it twice.
     EXPECT_EQ(TheApp().OpenDocumentFile(path), d);
     EXPECT_EQ(TheApp().Documents().size(), 1u);
