@@ -227,5 +227,6 @@ void CVantrelDoc::ShowReport(const std::string& path)
         return;
     }
     if (r != ReportWriteResult::Written) return; // the writer said why
-    platform::Services().OpenWithAssociatedProgram(path);
+    if (!platform::Services().OpenWithAssociatedProgram(path))
+        platform::ShowMessage(platform::Format(kReportNotOpenedMessage, path.c_str()));
 }

@@ -18,6 +18,11 @@ inline constexpr const char* kDocBaseName = "Vantre";
 inline constexpr const char* kReportNotCreatedMessage =
     "演算結果ファイルを作成できません。\nプログラムのフォルダに書き込めるか確認してください。\n%s";
 
+// Shown when the page was written but no program could be started to show it
+// (the desktop has no program for HTML files).
+inline constexpr const char* kReportNotOpenedMessage =
+    "演算結果ファイルを表示するプログラムを起動できません。\n演算結果は次のファイルに書き出しました。\n%s";
+
 class CVantrelDoc : public QObject {
     Q_OBJECT
 public:

@@ -88,7 +88,7 @@ std::optional<std::string> ScriptedServices::GetClipboardText()
 bool ScriptedServices::OpenWithAssociatedProgram(const std::string& path)
 {
     opened.push_back(path);
-    return true;
+    return openSucceeds;
 }
 
 } // namespace platform

@@ -58,6 +58,7 @@ public:
     std::string clipboard;
     bool hasClipboard = false;
     std::vector<std::string> opened;         // paths given to OpenWithAssociatedProgram
+    bool openSucceeds = true;                // what OpenWithAssociatedProgram answers
     int waitDepth = 0;
 
     Answer Message(const std::string& text, Buttons buttons, Icon icon) override;

@@ -280,6 +280,19 @@ TEST_F(DocTest, ReportPageBytesAndOpening)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(DocTest, ReportWithoutAProgramToShowItSaysWhereItIs)
+{
+    CVantrelDoc d;
+    ASSERT_TRUE(d.OnNewDocument("Vantre1"));
+    d.ApplyConditions();
+    const std::string page = dir.File(kReportFileName);
+    ui.openSucceeds = false;
+    d.ShowReport(page);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find(page), std::string::npos);
+    EXPECT_EQ(ReadAll(page), BuildReportHtml(casebridge::ReportLines(*d.Manager())));
+}
+
 TEST_F(DocTest, ReportThatCannotBeCreatedSaysSo)
 {
     CVantrelDoc d;
