@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "test_label.h"
 #include "app/case_bridge.h"
 #include "app/main_frame.h"
 #include "app/vantrel_app.h"
@@ -35,18 +36,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A test-name label: letters, digits and ./-_ only.
-std::string Label(const std::string& s)
-{
-    std::string out;
-    for (unsigned char c : s) {
-        const bool keep = (c < 0x80 && std::isalnum(c)) || c == '.' || c == '/' || c == '-';
-        if (keep) out += char(c);
-        else if (out.empty() || out.back() != '_') out += '_';
-    }
-    return out.empty() ? "empty" : out;
-}
 
 class Shell : public ::testing::Test {
 protected:

@@ -24,3 +24,4 @@ private:
 };
 
 inline const bool kQtEnvironmentAdded = (::testing::AddGlobalTestEnvironment(new QtEnvironment), true);
+

@@ -11,22 +11,11 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "test_label.h"
 #include "app/qt_services.h"
 #include "qt_env.h"
 
 namespace {
-
-// A test-name label: letters, digits and ./-_ only.
-std::string Label(const std::string& s)
-{
-    std::string out;
-    for (unsigned char c : s) {
-        const bool keep = (c < 0x80 && std::isalnum(c)) || c == '.' || c == '/' || c == '-';
-        if (keep) out += char(c);
-        else if (out.empty() || out.back() != '_') out += '_';
-    }
-    return out.empty() ? "empty" : out;
-}
 
 struct FilterCase { const char* old; const char* qt; };
 void PrintTo(const FilterCase& c, std::ostream* os) { *os << Label(c.qt); }

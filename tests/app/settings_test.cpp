@@ -6,23 +6,12 @@
 #include <ostream>
 #include <string>
 
+#include "test_label.h"
 #include "app/app_settings.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 
 namespace {
-
-// A test-name label: letters, digits and ./-_ only.
-std::string Label(const std::string& s)
-{
-    std::string out;
-    for (unsigned char c : s) {
-        const bool keep = (c < 0x80 && std::isalnum(c)) || c == '.' || c == '/' || c == '-';
-        if (keep) out += char(c);
-        else if (out.empty() || out.back() != '_') out += '_';
-    }
-    return out.empty() ? "empty" : out;
-}
 
 struct Store {
     platform::TempDir dir;
