@@ -17,7 +17,8 @@ vantrel_install_missing() {
         local sudo=""
         [ "$(id -u)" -eq 0 ] || sudo="sudo"
         $sudo apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+        # Through env: sudo would drop the variable, and a package could then stop to ask.
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
     fi
     # A decimal-comma locale, so that tests can prove numbers never follow the locale.
     if ! locale -a 2>/dev/null | grep -qi '^de_DE.utf8$'; then

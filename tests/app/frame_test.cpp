@@ -1,6 +1,6 @@
 // The application shell as a whole, headless: start-up with and without a
 // document on the command line, the menus and their commands, the update
-// rules, the zoom tools of the view and the scale bar's place.
+// rules and keys, the zoom tools of the view, and the scale bar: when and where.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "app/vantrel_app.h"
 #include "app/vantrel_doc.h"
 #include "app/vantrel_view.h"
+#include "dxf/layer_format.h"
 #include "model/app_context.h"
 #include "model/document_file.h"
 #include "model/locus_maneger.h"
@@ -324,9 +326,17 @@ TEST_F(Shell, OpensADocumentGivenRelativeOrAbsolute)
 
 TEST_F(Shell, ADocumentThatCannotBeOpenedEndsStartUp)
 {
+    store.SetInt("Settings", "iTraceWeight", 90);
     EXPECT_FALSE(Start(QStringList{QString::fromStdString(dir.File("missing.vtl"))}));
     EXPECT_TRUE(TheApp().Documents().empty());
     EXPECT_EQ(ui.messages.size(), 1u);
+    // The shut-down still runs: the two settings go back as read, while the
+    // layer formats, never made, are not saved.
+    TheApp().ExitInstance();
+    started = false;
+    EXPECT_EQ(store.GetInt("Settings", "iTraceWeight", -1), 90);
+    EXPECT_EQ(store.GetString("Settings", "JdnBackColor"), "0");
+    EXPECT_FALSE(store.Has(kDovUziruzFormatSection, "NumofFormat"));
 }
 
 TEST_F(Shell, ExitWritesTheTwoSettings)
@@ -339,6 +349,7 @@ TEST_F(Shell, ExitWritesTheTwoSettings)
     EXPECT_EQ(store.GetInt("Settings", "iTraceWeight", -1), 80);
     EXPECT_EQ(store.GetString("Settings", "JdnBackColor"), "255");
     EXPECT_FALSE(store.Has("Settings", "iCADFileScale"));
+    EXPECT_TRUE(store.Has(kDovUziruzFormatSection, "NumofFormat")); // the layer formats are saved
 }
 
 struct BarCase { int position; platform::IPoint out; };
@@ -363,5 +374,109 @@ TEST_P(ScaleBarPlace, CornerAndInsets)
 INSTANTIATE_TEST_SUITE_P(Corners, ScaleBarPlace,
                          ::testing::Values(BarCase{0, {13, 32}}, BarCase{1, {13, 288}}, BarCase{2, {285, 32}},
                                            BarCase{3, {285, 288}}, BarCase{7, {0, 0}}, BarCase{-1, {0, 0}}));
+
+// The keys of the main frame reach their commands, and the disabled ones do nothing.
+struct KeyCase { const char* key; const char* offer; int openAsked, saveAsked, newDocs; bool backLoaded; };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << Label(c.key); }
+class Keys : public Shell, public ::testing::WithParamInterface<KeyCase> {};
+TEST_P(Keys, ReachTheirCommands)
+{
+    const KeyCase& c = GetParam();
+    const std::string offered = c.offer == nullptr                 ? std::string()
+                                : std::string(c.offer) == "case" ? DefaultCase("keyed.vtl")
+                                                                   : std::string(VANTREL_TEST_DATA) + "/app/background.dxf";
+    ASSERT_TRUE(Start());
+    const QKeySequence seq(QString::fromUtf8(c.key));
+    QShortcut* key = nullptr;
+    for (QShortcut* s : Frame().findChildren<QShortcut*>()) {
+        if (s->key() != seq) continue;
+        EXPECT_EQ(key, nullptr) << "bound twice";
+        key = s;
+    }
+    ASSERT_NE(key, nullptr);
+    ui.openFiles.push_back(offered.empty() ? std::nullopt : std::optional<std::string>(offered));
+    ui.saveFiles.push_back(std::nullopt);
+    CVantrelDoc* doc = Frame().ActiveDocument();
+    doc->ApplyConditions(); // a background needs a computed case
+    const int docs = int(TheApp().Documents().size());
+    emit key->activated();
+    EXPECT_EQ(1 - int(ui.openFiles.size()), c.openAsked);
+    EXPECT_EQ(1 - int(ui.saveFiles.size()), c.saveAsked);
+    EXPECT_EQ(int(TheApp().Documents().size()) - docs, c.newDocs);
+    EXPECT_EQ(casebridge::IsBackLoaded(*doc->Manager()), c.backLoaded);
+    if (c.offer && std::string(c.offer) == "case") {
+        EXPECT_EQ(Frame().ActiveDocument()->PathName(), offered);
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+}
+INSTANTIATE_TEST_SUITE_P(
+    Table128, Keys,
+    ::testing::Values(KeyCase{"Ctrl+N", nullptr, 0, 0, 1, false}, KeyCase{"Ctrl+O", "case", 1, 0, 1, false},
+                      KeyCase{"Ctrl+S", nullptr, 0, 1, 0, false}, KeyCase{"F7", "dxf", 1, 0, 0, true},
+                      // the condition sheets come later: their keys stay dead
+                      KeyCase{"F4", nullptr, 0, 0, 0, false}, KeyCase{"F5", nullptr, 0, 0, 0, false},
+                      KeyCase{"F6", nullptr, 0, 0, 0, false}));
+
+TEST_F(Shell, EveryToolbarButtonHasItsOwnImage)
+{
+    ASSERT_TRUE(Start());
+    std::vector<QImage> seen;
+    for (QAction* a : Frame().MainToolBar()->actions()) {
+        if (a->isSeparator()) continue;
+        const QImage img = a->icon().pixmap(16, 16).toImage();
+        ASSERT_FALSE(img.isNull()) << a->toolTip().toStdString();
+        for (const QImage& other : seen) EXPECT_NE(img, other) << a->toolTip().toStdString();
+        seen.push_back(img);
+    }
+}
+
+// The scale bar follows its setting: always, only in a tracing-paper mode, or never,
+// in the corner the settings name.
+struct ShowCase { int how; bool trace; int position; bool drawn; };
+void PrintTo(const ShowCase& c, std::ostream* os)
+{
+    *os << "how" << c.how << (c.trace ? "_trace" : "") << "_position" << c.position;
+}
+class ScaleBarShown : public Shell, public ::testing::WithParamInterface<ShowCase> {};
+TEST_P(ScaleBarShown, FollowsTheSetting)
+{
+    const ShowCase& c = GetParam();
+    ASSERT_TRUE(Start());
+    CVantrelView* v = Frame().ActiveView();
+    Frame().ActiveDocument()->ApplyConditions();
+    v->resize(640, 480);
+    TheApp().m_iScalePosition = c.position;
+    TheApp().m_iScaleHow2Show = SCALEBAR_NEVER;
+    const QImage without = v->viewport()->grab().toImage();
+    TheApp().m_iScaleHow2Show = c.how;
+    TheApp().m_bTraceMode = c.trace;
+    const QImage with = v->viewport()->grab().toImage();
+    TheApp().m_bTraceMode = false;
+    ASSERT_EQ(with.size(), without.size());
+    const bool right = c.position == SCALEPOS_TOP_RIGHT || c.position == SCALEPOS_BOTTOM_RIGHT;
+    const bool bottom = c.position == SCALEPOS_BOTTOM_LEFT || c.position == SCALEPOS_BOTTOM_RIGHT;
+    int inCorner = 0, elsewhere = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y)) continue;
+            const bool corner = (x >= with.width() / 2) == right && (y >= with.height() / 2) == bottom;
+            ++(corner ? inCorner : elsewhere);
+        }
+    EXPECT_EQ(elsewhere, 0);
+    if (c.drawn) {
+        EXPECT_GT(inCorner, 20);
+    } else {
+        EXPECT_EQ(inCorner, 0);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ScaleBarShown,
+    ::testing::Values(ShowCase{SCALEBAR_ALWAYS, false, SCALEPOS_BOTTOM_LEFT, true},
+                      ShowCase{SCALEBAR_ALWAYS, false, SCALEPOS_TOP_RIGHT, true},
+                      ShowCase{SCALEBAR_ALWAYS, false, SCALEPOS_BOTTOM_RIGHT, true},
+                      ShowCase{SCALEBAR_ALWAYS, false, SCALEPOS_TOP_LEFT, true},
+                      ShowCase{SCALEBAR_TRACE_ONLY, false, SCALEPOS_BOTTOM_LEFT, false},
+                      ShowCase{SCALEBAR_TRACE_ONLY, true, SCALEPOS_BOTTOM_LEFT, true},
+                      ShowCase{SCALEBAR_NEVER, true, SCALEPOS_BOTTOM_LEFT, false}));
 
 } // namespace

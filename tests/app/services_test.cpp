@@ -1,4 +1,5 @@
-// The Qt user services' conversions: old-style file filters and default extensions.
+// The Qt user services: old-style file filters and default extensions, the
+// message boxes, file and colour dialogs, the clipboard and the wait cursor.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -6,6 +7,8 @@
 #include <string>
 
 #include <QAbstractButton>
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -13,6 +16,7 @@
 
 #include "test_label.h"
 #include "app/qt_services.h"
+#include "platform/files.h"
 #include "qt_env.h"
 
 namespace {
@@ -96,5 +100,85 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{platform::Buttons::YesNoCancel, QMessageBox::No, platform::Answer::No, 3},
                       BoxCase{platform::Buttons::YesNo, QMessageBox::Yes, platform::Answer::Yes, 2},
                       BoxCase{platform::Buttons::RetryCancel, QMessageBox::Retry, platform::Answer::Retry, 2}));
+
+// The file dialogs get the converted filter and the proposed name; a name typed
+// without an extension gets the default one when saving; cancelling chooses nothing.
+struct DialogCase { bool save; const char* typed; bool cancel; const char* chosen; };
+void PrintTo(const DialogCase& c, std::ostream* os)
+{
+    *os << (c.save ? "save_" : "open_") << (c.cancel ? std::string("cancelled") : Label(c.typed));
+}
+class FileDialogs : public ::testing::TestWithParam<DialogCase> {};
+TEST_P(FileDialogs, FilterNameAndAnswer)
+{
+    const DialogCase& c = GetParam();
+    platform::TempDir dir;
+    if (!c.save) {
+        ASSERT_TRUE(platform::AtomicWriteFile(dir.File(c.typed), "x"));
+    }
+    QtUserServices s;
+    platform::FileChoice fc;
+    fc.title = "名前を付けて保存";
+    fc.filter = "Vantrel ﾌｧｲﾙ (*.vtl)|*.vtl|すべてのﾌｧｲﾙ (*.*)|*.*||";
+    fc.defaultExt = "vtl";
+    fc.initialPath = dir.File("Vantre1.vtl");
+    QStringList filters;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        filters = d->nameFilters();
+        title = d->windowTitle();
+        if (c.cancel) {
+            d->reject();
+            return;
+        }
+        d->selectFile(QString::fromStdString(dir.File(c.typed)));
+        static_cast<QDialog*>(d)->accept(); // public there, and still the file dialog's own
+    });
+    const auto got = c.save ? s.ChooseSaveFile(fc) : s.ChooseOpenFile(fc);
+    EXPECT_EQ(title.toStdString(), "名前を付けて保存");
+    EXPECT_EQ(filters.join("|").toStdString(), "Vantrel ﾌｧｲﾙ (*.vtl)|すべてのﾌｧｲﾙ (*)");
+    if (c.cancel) {
+        EXPECT_FALSE(got.has_value());
+    } else {
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, dir.File(c.chosen));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Cases, FileDialogs,
+                         ::testing::Values(DialogCase{true, "junction", false, "junction.vtl"},
+                                           DialogCase{true, "junction.vtl", false, "junction.vtl"},
+                                           DialogCase{true, "交差点", false, "交差点.vtl"},
+                                           DialogCase{true, "x", true, ""},
+                                           DialogCase{false, "road.vtl", false, "road.vtl"},
+                                           DialogCase{false, "road.vtl", true, ""}));
+
+TEST(QtServices, ColourDialogStartsOnTheColourAndAnswersOrCancels)
+{
+    QtUserServices s;
+    for (bool cancel : {false, true}) {
+        QColor start;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            start = d->currentColor();
+            if (cancel) {
+                d->reject();
+                return;
+            }
+            d->setCurrentColor(QColor(0, 128, 255));
+            d->accept();
+        });
+        const auto got = s.ChooseColor(platform::MakeRGB(255, 0, 0));
+        EXPECT_EQ(start, QColor(255, 0, 0));
+        if (cancel) {
+            EXPECT_FALSE(got.has_value());
+        } else {
+            ASSERT_TRUE(got.has_value());
+            EXPECT_EQ(*got, platform::MakeRGB(0, 128, 255));
+        }
+    }
+}
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -87,8 +88,27 @@ TEST_F(ViewMouse, RightButtonCancelsADragOrDropsTheTool)
     view->SetZoomTool(ZOOMTOOL_IN);
     Mouse(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(50, 50));
     Mouse(QEvent::MouseMove, Qt::LeftButton, QPoint(250, 250));
+    // The rubber band runs along the dragged rectangle's sides, and only there.
+    auto frameInk = [this] {
+        const QImage img = view->viewport()->grab().toImage();
+        const QRgb paper = img.pixel(150, 150);
+        int onSides = 0, inside = 0;
+        for (int t = 60; t <= 240; ++t) {
+            for (int d = -1; d <= 1; ++d) {
+                onSides += img.pixel(50 + d, t) != paper;
+                onSides += img.pixel(250 + d, t) != paper;
+                onSides += img.pixel(t, 50 + d) != paper;
+                onSides += img.pixel(t, 250 + d) != paper;
+            }
+            inside += img.pixel(t, 150) != paper;
+        }
+        EXPECT_EQ(inside, 0);
+        return onSides;
+    };
+    EXPECT_GT(frameInk(), 4 * 90); // dashed: at least half of each side
     Mouse(QEvent::MouseButtonPress, Qt::RightButton, QPoint(250, 250));
     EXPECT_FALSE(view->IsDragging());
+    EXPECT_EQ(frameInk(), 0); // cancelled: the band is gone
     EXPECT_EQ(view->ZoomToolActive(), ZOOMTOOL_IN);
     Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(250, 250));
     EXPECT_FLOAT_EQ(view->Zoom(), 1.0f); // cancelled: no zoom
@@ -107,11 +127,15 @@ TEST_F(ViewMouse, ZoomOutOnReleaseAndFitOnDoubleClick)
     EXPECT_FLOAT_EQ(view->Zoom(), 0.64f);
     view->SetZoomTool(ZOOMTOOL_NONE);
     Mouse(QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(10, 10));
+    // The square drawing fills the square window exactly, and the scroll bars go.
     const ZSize d = view->State().TotalDevice();
     const ZSize c = view->State().Client();
-    EXPECT_LE(d.cx, c.cx + 20);
-    EXPECT_LE(d.cy, c.cy + 20);
-    EXPECT_TRUE(d.cx == c.cx || d.cy == c.cy || d.cx >= c.cx - 1 || d.cy >= c.cy - 1);
+    EXPECT_EQ(c.cx, view->viewport()->width());
+    EXPECT_EQ(d.cx, c.cx);
+    EXPECT_EQ(d.cy, c.cy);
+    EXPECT_EQ(view->State().ScrollMax().cx, 0);
+    EXPECT_EQ(view->State().ScrollMax().cy, 0);
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(ViewMouse, KeyboardContextMenuPoint)

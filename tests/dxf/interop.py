@@ -4,7 +4,8 @@
   interop.py writer DXF_DUMP   our sample drawing must load and audit cleanly in
                                ezdxf and hold the same layers and entities
   interop.py reader DXF_DUMP   drawings written by ezdxf (R12 and R2000, CR LF and
-                               LF) must read back into the same entities
+                               LF) must read back into the same entities, and
+                               the layer lookups must find them on their layers
 
 Exit status 0 passes, 1 fails, 77 skips (ezdxf missing).
 """
@@ -29,14 +30,16 @@ def check(cond, what):
         print("FAIL:", what)
 
 
-def dump(tool, path):
-    out = subprocess.run([tool, "read", path], capture_output=True, check=False)
+def dump(tool, path, layers=()):
+    out = subprocess.run([tool, "read", path] + list(layers), capture_output=True, check=False)
     text = out.stdout.decode("utf-8")
-    lines, arcs, texts, status = [], [], [], {}
+    lines, arcs, texts, status, on_layer = [], [], [], {}, {}
     for row in text.splitlines():
         kind, _, rest = row.partition(" ")
         if kind in ("split", "layers"):
             status[kind] = rest == "1"
+        elif kind == "first":
+            status[kind] = rest
         elif kind == "LINE":
             lines.append(tuple(float(v) for v in rest.split(" ")))
         elif kind == "ARC":
@@ -44,6 +47,12 @@ def dump(tool, path):
         elif kind == "TEXT":
             parts = rest.split(" ", 4)
             texts.append(tuple(float(v) for v in parts[:4]) + (parts[4] if len(parts) > 4 else "",))
+        elif kind in ("ONLINE", "ONARC"):
+            # found flag, the numbers, then the layer name (which may hold blanks)
+            width = 4 if kind == "ONLINE" else 5
+            parts = rest.split(" ", width + 1)
+            on_layer[(kind, parts[-1])] = (parts[0] == "1",) + tuple(float(v) for v in parts[1:width + 1])
+    status["on_layer"] = on_layer
     return status, lines, arcs, texts
 
 
@@ -83,8 +92,13 @@ def check_writer(tool, tmp):
     check(len(msp) == 6, "nothing else in model space (%d entities)" % len(msp))
 
     # Our own reader sees in the file what ezdxf sees.
-    status, lines, arcs, texts = dump(tool, path)
+    status, lines, arcs, texts = dump(tool, path, ["CAR", "circle", "文字層"])
     check(status.get("split") and status.get("layers"), "our reader accepts our file")
+    check(status.get("first") == "CAR", "our reader's first layer %r" % status.get("first"))
+    on = status["on_layer"]
+    check(on.get(("ONLINE", "CAR")) == (True,) + got_lines[0][3:], "first LINE on CAR %s" % (on.get(("ONLINE", "CAR")),))
+    check(on.get(("ONARC", "circle")) == (True,) + got_arcs[0][3:], "first ARC on Circle %s" % (on.get(("ONARC", "circle")),))
+    check(on.get(("ONLINE", "文字層")) == (False, 0.0, 0.0, 0.0, 0.0), "no LINE on the text layer")
     check(lines == [g[3:] for g in got_lines], "our reader's lines %s" % lines)
     check(arcs == [g[3:] for g in got_arcs], "our reader's arcs %s" % arcs)
     check(texts == [(g[1], g[2], g[3], g[5], g[6]) for g in got_texts], "our reader's texts %s" % texts)
@@ -129,9 +143,25 @@ def check_reader(tool, tmp):
             with open(path, "rb") as f:
                 raw = f.read()
             check((b"\r\n" in raw) == (eol == "\r\n"), "%s uses %s line ends" % (path, eol_name))
-            status, lines, arcs, texts = dump(tool, path)
+            status, lines, arcs, texts = dump(tool, path, ["road", "道路", "0", "NONE"])
             tag = "%s %s" % (version, eol_name)
             check(status.get("split") and status.get("layers"), "%s: split and layer check pass" % tag)
+            table = [layer.dxf.name for layer in doc.layers]
+            check(status.get("first") in table, "%s: first layer %r is in the table %s" % (tag, status.get("first"), table))
+            # Each layer's first LINE and first ARC or CIRCLE, as ezdxf placed them.
+            want_on = {
+                ("ONLINE", "road"): (True,) + want_lines[0],
+                ("ONARC", "road"): (True,) + want_arcs[1],   # the circle
+                ("ONLINE", "道路"): (False, 0.0, 0.0, 0.0, 0.0),
+                ("ONARC", "道路"): (True,) + want_arcs[0],
+                ("ONLINE", "0"): (False, 0.0, 0.0, 0.0, 0.0),
+                ("ONARC", "0"): (True,) + want_arcs[2],
+                ("ONLINE", "NONE"): (False, 0.0, 0.0, 0.0, 0.0),
+                ("ONARC", "NONE"): (False, 0.0, 0.0, 0.0, 0.0, 0.0),
+            }
+            for key, want in want_on.items():
+                check(status["on_layer"].get(key) == want,
+                      "%s: %s on layer %s: %s != %s" % (tag, key[0], key[1], status["on_layer"].get(key), want))
             check(lines == want_lines, "%s: lines %s != %s" % (tag, lines, want_lines))
             check(arcs == want_arcs, "%s: arcs %s != %s" % (tag, arcs, want_arcs))
             check(texts == want_texts, "%s: texts %s != %s" % (tag, texts, want_texts))

@@ -11,11 +11,15 @@
                                             with one layer per unit and load and
                                             the expected entity counts
   check_case.py status DRIVER DATA          exit statuses and a refused road text
+  check_case.py options DRIVER DATA         the joining tolerance and the background
+                                            act in the order given; a case that
+                                            cannot run opens but writes no result
 
 DATA is tests/data. Exit status 0 passes, 1 fails, 77 skips (ezdxf missing).
 Set VANTREL_BLESS=1 to rewrite the golden files of the golden check.
 """
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -164,6 +168,11 @@ def semitrailer(driver, maker, data, work):
     check(read(reopened) == read(metres), "the saved case gives the same result DXF")
 
 
+USAGE = ("usage: vantrel-case (--new | CASE.vtl) [--cad-unit 1|1000] [--tolerance T] [--import-road-dxf F] "
+         "[--import-road-text F] [--background F] [--result-dxf F] [--road-dxf F] [--road-text F] "
+         "[--report F] [--save F]")
+
+
 def status(driver, data, work):
     rc, _ = run(driver, os.path.join(work, "missing.vtl"))
     check(rc == 2, "a case that cannot be read gives status 2 (got %d)" % rc)
@@ -179,6 +188,11 @@ def status(driver, data, work):
     check(all(l.startswith(("message: ", "vantrel-case: ")) for l in err.splitlines()),
           "every message is one line")
 
+    # Without a case the usage is printed, on one line.
+    rc, err = run(driver)
+    check(rc == 2, "no case gives status 2 (got %d)" % rc)
+    check(USAGE in err.splitlines(), "the usage line is printed: %s" % err.strip())
+
     # A bad command line is refused before any step runs.
     for args in (["--new", "--road-text", after + ".2", "--cad-unit", "5"],
                  ["--new", "--road-text", after + ".2", "--scale", "1"],
@@ -186,6 +200,71 @@ def status(driver, data, work):
         rc, _ = run(driver, *args)
         check(rc == 2, "%s gives status 2 (got %d)" % (" ".join(args[1:]), rc))
         check(not os.path.exists(after + ".2"), "%s writes nothing" % " ".join(args[1:]))
+
+
+def options(driver, data, work):
+    # The road DXF with a 1 mm gap where its two lines meet.
+    road = read(os.path.join(data, "e2e", "default_road.dxf"))
+    joint = b" 10\r\n91.095\r\n"
+    at = road.find(joint)  # the second line's start; the first line ends in code 11
+    check(at > 0, "the road DXF has the joint")
+    gap = os.path.join(work, "gap.dxf")
+    with open(gap, "wb") as f:
+        f.write(road[:at] + b" 10\r\n91.096\r\n" + road[at + len(joint):])
+    want = read(os.path.join(data, "e2e", "default_road.txt"))
+
+    # The tolerance has to be set before the import to join the gap.
+    for name, args, rc_want, joined in (
+            ("default tolerance", ["--import-road-dxf", gap], 1, False),
+            ("tolerance after the import", ["--import-road-dxf", gap, "--tolerance", "0.01"], 1, False),
+            ("tolerance before the import", ["--tolerance", "0.01", "--import-road-dxf", gap], 0, True),
+            ("tolerance of 0 falls back", ["--tolerance", "0", "--import-road-dxf", gap], 1, False)):
+        out = os.path.join(work, name.replace(" ", "_") + ".txt")
+        rc, err = run(driver, "--new", *args, "--road-text", out)
+        check(rc == rc_want, "%s gives status %d (got %d, %s)" % (name, rc_want, rc, err.strip()))
+        check((read(out) == want) == joined, "%s %s the gap" % (name, "joins" if joined else "does not join"))
+        if not joined:
+            check("message: 走行路の点が足りません(2点)" in err, "%s: the short road is refused (%s)" % (name, err.strip()))
+
+    # A stored drawing step of 0: the case opens, the message names the value,
+    # its road can be exported, and no result of a run can be written.
+    doc = bytearray(read(os.path.join(data, "document", "default.vtl")))
+    step_at = 21  # after the class tag and the two empty paths
+    check(doc[step_at:step_at + 8] == struct.pack("<d", 5.0), "the default drawing step is where expected")
+    doc[step_at:step_at + 8] = struct.pack("<d", 0.0)
+    bad_case = os.path.join(work, "zero_step.vtl")
+    with open(bad_case, "wb") as f:
+        f.write(bytes(doc))
+    road_text = os.path.join(work, "zero_step.txt")
+    result = os.path.join(work, "zero_step.dxf")
+    report = os.path.join(work, "zero_step.html")
+    rc, err = run(driver, bad_case, "--road-text", road_text, "--result-dxf", result, "--report", report)
+    check(rc == 1, "a case that cannot run opens and refuses its results (status %d)" % rc)
+    check("描画ステップ=0.000m" in err, "the message names the drawing step (%s)" % err.strip())
+    check(read(road_text) == read(os.path.join(data, "e2e", "default_road.txt")), "its road can still be exported")
+    check(not os.path.exists(result) and not os.path.exists(report), "no result of a run that did not happen")
+
+    # A background needs a road picture: a new case has none, an opened one has.
+    background = os.path.join(data, "pictures", "background_mm.dxf")
+    case = os.path.join(data, "document", "default.vtl")
+    rc, err = run(driver, "--new", "--background", background, "--result-dxf", result, "--report", report)
+    check(rc == 1 and "message: 先に旋回条件を決定して下さい" in err,
+          "a new case refuses a background (status %d, %s)" % (rc, err.strip()))
+    check(not os.path.exists(result) and not os.path.exists(report), "a new case has no results to write")
+    rc, err = run(driver, case, "--background", os.path.join(work, "missing.dxf"))
+    check(rc == 1 and "message: ファイルオープンに失敗しました" in err,
+          "a missing background is reported (status %d, %s)" % (rc, err.strip()))
+    saved = os.path.join(work, "with_background.vtl")
+    rc, err = run(driver, case, "--cad-unit", "1000", "--background", background, "--save", saved)
+    check(rc == 0, "an opened case takes the background (status %d, %s)" % (rc, err.strip()))
+    check(background.encode("cp932") in read(saved), "the saved case names its background")
+    # The background is a picture only: the results stay those of the case.
+    plain = os.path.join(work, "plain.dxf")
+    with_bg = os.path.join(work, "with_bg.dxf")
+    run(driver, case, "--result-dxf", plain)
+    rc, err = run(driver, saved, "--result-dxf", with_bg)
+    check(rc == 0 and err == "", "the saved case reopens with its background (status %d, %s)" % (rc, err.strip()))
+    check(read(with_bg) == read(plain), "the background changes no result")
 
 
 def main():
@@ -200,6 +279,8 @@ def main():
             semitrailer(sys.argv[2], sys.argv[3], sys.argv[4], work)
         elif kind == "status":
             status(sys.argv[2], sys.argv[3], work)
+        elif kind == "options":
+            options(sys.argv[2], sys.argv[3], work)
         else:
             print(__doc__)
             return 2

@@ -57,6 +57,7 @@ TEST(RecalcAll, RebuildsOutlinesFollowRoutinesPicturesAndResults)
 struct BadCase {
     const char* name;
     void (*spoil)(CLocusManeger&);
+    const char* named; // the message names the value
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -73,7 +74,7 @@ TEST_P(RecalcRefuses, BadValueGetsItsMessageAndIsNotRun)
     m->m_strBackDxfPath = kBackground;
     m->RecalcAll();
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_FALSE(services.messages[0].empty());
+    EXPECT_NE(services.messages[0].find(GetParam().named), std::string::npos) << services.messages[0];
     EXPECT_TRUE(NothingComputed(*m));
     EXPECT_EQ(m->m_bBackLoaded, 0);
     EXPECT_NE(*m->m_pCar->m_pOutBone->m_pFrontEdge, CDLine());
@@ -86,17 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DrawStepZero", [](CLocusManeger& m) {
                     m.m_dDrawStep = 0.0;
                     m.m_pCar->GetRunState()->m_dDrawStep = 0.0;
-                }},
-        BadCase{"RadiusKindOutOfRange", [](CLocusManeger& m) { m.m_nRadiusKind = 7; }},
-        BadCase{"UnknownMode", [](CLocusManeger& m) { m.m_nLocusMode = 5; }},
+                }, "描画ステップ=0.000m"},
+        BadCase{"RadiusKindOutOfRange", [](CLocusManeger& m) { m.m_nRadiusKind = 7; }, "回転半径の種類の値が正しくありません(7)"},
+        BadCase{"UnknownMode", [](CLocusManeger& m) { m.m_nLocusMode = 5; }, "旋回の種類の値が正しくありません(5)"},
         BadCase{"SimpleTurnRadiusZero",
                 [](CLocusManeger& m) {
                     m.m_nLocusMode = LOCUS_SIMPLE_TURN;
                     m.m_dRadius = 0.0;
-                }},
+                }, "R=0.000m"},
         BadCase{"RoadWithEqualPoints",
-                [](CLocusManeger& m) { (*m.m_pRoadPoints)[1]->m_pt = (*m.m_pRoadPoints)[0]->m_pt; }},
-        BadCase{"RoadOfTwoPoints", [](CLocusManeger& m) { m.m_pRoadPoints->pop_back(); }}),
+                [](CLocusManeger& m) { (*m.m_pRoadPoints)[1]->m_pt = (*m.m_pRoadPoints)[0]->m_pt; }, "同じ位置"},
+        BadCase{"RoadOfTwoPoints", [](CLocusManeger& m) { m.m_pRoadPoints->pop_back(); }, "(2点)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecalcAll, SimpleTurnPathIsRebuiltFromTheStoredConditions)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -400,6 +401,73 @@ TEST(PoleTrailer, SlantedLegMatchesTheCircle)
     EXPECT_NEAR((bed.m_ptRear - head->m_ptCouplingPoint).Length(), 16.0, 1e-9);
     EXPECT_GT(std::fabs(bed.m_ptRear.x - head->m_ptRear.x), 1.0); // it really turned
 }
+
+// The bed's rear where the line through the trailer axle and the midpoint of
+// the pivot and the bed's old front meets the circle of radius aB about the
+// coupling point, worked out as slope and intercept (sound while the leg is
+// not vertical); of two points the one nearer the bed's old rear, the second
+// at equal distances.
+CDPoint SlopeFormBedRear(CDPoint K, CDPoint P, CDPoint bedFront, CDPoint bedRear, CDPoint trailerRear, double aB)
+{
+    const CDPoint M((P.x + bedFront.x) / 2, (P.y + bedFront.y) / 2);
+    const double dx = M.x - trailerRear.x;
+    const double k = (M.y - trailerRear.y) / dx;
+    const double c = (M.x * trailerRear.y - M.y * trailerRear.x) / dx;
+    double x1 = 0, x2 = 0;
+    const int code = SolveQuadratic(1 + k * k, 2 * (k * (c - K.y) - K.x),
+                                    K.x * K.x + (c - K.y) * (c - K.y) - aB * aB, &x1, &x2);
+    EXPECT_EQ(code, 10);
+    const CDPoint X1(x1, k * x1 + c), X2(x2, k * x2 + c);
+    return (X1 - bedRear).Length() < (X2 - bedRear).Length() ? X1 : X2;
+}
+
+struct SlopeCase {
+    const char* name;
+    CDPoint bedFront, bedRear, trailerRear;
+};
+
+void PrintTo(const SlopeCase& c, std::ostream* os) { *os << c.name; }
+
+class PoleSlopeFormTest : public ::testing::TestWithParam<SlopeCase> {};
+
+// Where the slope form was sound the parametric solve gives the same point.
+TEST_P(PoleSlopeFormTest, SameBedRearAsTheSlopeForm)
+{
+    platform::ScopedScriptedServices services;
+    auto head = NewPoleTrailer({0, 4}); // rear axle on the origin: K = (0, 0), P = (0, -2)
+    CCenterBone& bed = *head->GetNext();
+    CCenterBone& trailer = *bed.GetNext();
+    const SlopeCase& c = GetParam();
+    bed.m_ptFront = c.bedFront;
+    bed.m_ptRear = c.bedRear;
+    trailer.m_ptRear = c.trailerRear;
+    head->SolvePoleCoupling();
+    const CDPoint K = head->m_ptCouplingPoint, P = head->m_ptPolePivot;
+    EXPECT_NEAR((K - CDPoint(0, 0)).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((P - CDPoint(0, -2)).Length(), 0.0, 1e-12);
+    const CDPoint want = SlopeFormBedRear(K, P, c.bedFront, c.bedRear, c.trailerRear, 16.0);
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_NEAR(bed.m_ptRear.x, want.x, 1e-9);
+    EXPECT_NEAR(bed.m_ptRear.y, want.y, 1e-9);
+    EXPECT_EQ(trailer.m_ptRear, bed.m_ptRear);
+    EXPECT_EQ(bed.m_ptFront, K);
+    EXPECT_EQ(trailer.m_ptFront, P);
+    EXPECT_NEAR((bed.m_ptRear - K).Length(), 16.0, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Legs, PoleSlopeFormTest,
+    ::testing::Values(SlopeCase{"falling right", {0, 0}, {14, -6}, {15, -8}},
+                      SlopeCase{"falling right, old rear beyond the pivot", {0, 0}, {-14, 6}, {15, -8}},
+                      SlopeCase{"falling left", {0, 0}, {-12, -9}, {-12, -10}},
+                      SlopeCase{"steep", {0, 0}, {1, -15.9}, {1, -16}},
+                      SlopeCase{"nearly flat", {0, 0}, {15.9, -1.2}, {16, -1.5}},
+                      SlopeCase{"old front off the coupling", {0.5, 0.2}, {-3, -15}, {-3, -15.5}}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
 
 TEST(PoleTrailer, LineMissingTheCircleLeavesThePartsAndSaysSo)
 {

@@ -80,9 +80,9 @@ public:
 int Usage(const char* why)
 {
     std::fprintf(stderr,
-                 "vantrel-case: %s\nusage: vantrel-case (--new | CASE.vtl) [--cad-unit 1|1000] [--tolerance T]\n"
-                 "  [--import-road-dxf F] [--import-road-text F] [--background F] [--result-dxf F]\n"
-                 "  [--road-dxf F] [--road-text F] [--report F] [--save F]\n",
+                 "vantrel-case: %s\nusage: vantrel-case (--new | CASE.vtl) [--cad-unit 1|1000] [--tolerance T] "
+                 "[--import-road-dxf F] [--import-road-text F] [--background F] [--result-dxf F] "
+                 "[--road-dxf F] [--road-text F] [--report F] [--save F]\n",
                  why);
     return 2;
 }
@@ -216,6 +216,11 @@ int main(int argc, char** argv)
         } else if (s.option == "--background") {
             services.nextOpen = s.value;
             ok = m->LoadBackgroundDxf(true) && m->MakeBackgroundMetafile();
+        } else if ((s.option == "--result-dxf" || s.option == "--report") && m->m_bComputed != 1) {
+            // The program offers the DXF output and the report only after a
+            // calculation has completed.
+            std::fprintf(stderr, "vantrel-case: %s needs a completed calculation\n", s.option.c_str());
+            ok = false;
         } else if (s.option == "--result-dxf") {
             const std::string produced = m->m_strDocPath.empty() ? work.File("Vantrel.dxf") : work.File(title + ".dxf");
             std::remove(produced.c_str());
