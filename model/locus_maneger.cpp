@@ -31,10 +31,7 @@ void CLocusManeger::CreateMembers(bool bNewModel)
 {
     if (bNewModel) {
         m_pCar = std::make_unique<CCenterBone>();
-        m_pCar->CreateMembers(true);
-        // A new case can be run at once: its outline lines are made here, not
-        // only by the recomputation after a document is read.
-        m_pCar->RebuildOutlines();
+        m_pCar->CreateMembers(true); // builds the new unit's outline, so a new case can run at once
     }
     m_pRoadPoints = std::make_unique<CRoadPointArray>();
     m_pWidthArcs = std::make_unique<CDArcList>();
