@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -43,6 +45,8 @@ struct BendCase {
     double startHeading, endHeading;
     double arcStartDeg, arcEndDeg;
 };
+
+void PrintTo(const BendCase& c, std::ostream* os) { *os << c.name; }
 
 class BendGeometry : public ::testing::TestWithParam<BendCase> {};
 

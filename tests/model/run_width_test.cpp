@@ -1,6 +1,8 @@
 // The required-width search over recorded snapshot rectangles and its report line.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cfloat>
 #include <cmath>
 
@@ -34,6 +36,8 @@ struct WidthCase {
     CDPoint centre;
     double radius;
 };
+
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
 
 class WidthSearch : public ::testing::TestWithParam<WidthCase> {};
 
