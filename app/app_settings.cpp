@@ -1,6 +1,8 @@
 #include "app/app_settings.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/numbers.h"
@@ -13,7 +15,7 @@ void AppSettings::Load(const ProfileStore& s)
     if (m_iTraceWeight < 0 || m_iTraceWeight > 255) m_iTraceWeight = 127;
     m_iCADFileScale = s.GetInt(kSectionSettings, "iCADFileScale", 1);
     m_dDXFMinDelata = platform::Atof(s.GetString(kSectionSettings, "DXFMinDelata", ""));
-    if (!(m_dDXFMinDelata > 0)) m_dDXFMinDelata = 1e-07;
+    if (!(m_dDXFMinDelata > 0) || !std::isfinite(m_dDXFMinDelata)) m_dDXFMinDelata = 1e-07;
     m_iScaleHow2Show = s.GetInt(kSectionScale, "iScaleHow2Show", SCALEBAR_TRACE_ONLY);
     m_iScaleOffsetX = s.GetInt(kSectionScale, "iScaleOffsetX", 10);
     m_iScaleOffsetY = s.GetInt(kSectionScale, "iScaleOffsetY", 10);
@@ -36,7 +38,11 @@ void AppSettings::WriteBackColor(ProfileStore& s) const
 void AppSettings::WriteOperationSettings(ProfileStore& s) const
 {
     s.SetInt(kSectionSettings, "iCADFileScale", m_iCADFileScale);
-    s.SetString(kSectionSettings, "DXFMinDelata", platform::Format("%lf", m_dDXFMinDelata));
+    // Shortest text that reads back as the same double: six decimals would
+    // turn a tolerance of 1e-07 into zero.
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, m_dDXFMinDelata);
+    s.SetString(kSectionSettings, "DXFMinDelata", std::string(text, r.ptr));
     s.SetInt(kSectionSettings, "iShowViewToolTips", m_iShowViewToolTips);
     s.SetInt(kSectionScale, "iScaleHow2Show", m_iScaleHow2Show);
     s.SetInt(kSectionScale, "iScaleOffsetX", m_iScaleOffsetX);

@@ -23,6 +23,7 @@
 #include "app/vantrel_app.h"
 #include "app/vantrel_doc.h"
 #include "app/vantrel_view.h"
+#include "app/window_menu.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
 
@@ -203,7 +204,9 @@ void CMainFrame::BuildMenus()
     add(v, {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR});
     QMenu* z = v->addMenu(U("ズーム"));
     add(z, {ID_ZOOM_FIT, 0, ID_ZOOM_IN_TOOL, ID_ZOOM_OUT_TOOL});
-    add(menu(menus129_, "ｳｨﾝﾄﾞｳ(&W)"), {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE, ID_WINDOW_ARRANGE});
+    QMenu* w = menu(menus129_, "ｳｨﾝﾄﾞｳ(&W)");
+    add(w, {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE, ID_WINDOW_ARRANGE});
+    new CWindowMenu(w, mdi_, this); // the list of open windows after the commands
     add(menu(menus129_, "条件設定(&S)"), {ID_SIMPLE_TURN, ID_CONTINUOUS_TURN});
     add(menu(menus129_, "背景画(&B)"), {ID_BACK_LOAD, 0, ID_BACK_SHOW, ID_BACK_HIDE, 0, ID_BACK_CLEAR});
     add(menu(menus129_, "その他"), {ID_OPERATION_SETTINGS, ID_SHOW_RESULTS, 0, ID_TRACE_MODE, ID_REVERSE_TRACE_MODE});
@@ -288,6 +291,7 @@ void CMainFrame::HideBackgroundBar()
 void CMainFrame::BuildStatusBar()
 {
     idle_ = new QLabel(U(kIdleText));
+    new CMenuCloseWatch(statusBar()); // owned by the status bar
     statusBar()->addWidget(idle_, 1);
     for (const char* ind : {"ｶﾅ", "CAP", "NUM", "SCRL"}) {
         auto* l = new QLabel(U(ind));
@@ -371,6 +375,9 @@ void CMainFrame::OpenViewFor(CVantrelDoc* doc)
             });
         });
     }
+    // Maximising or restoring a window changes the frame's title.
+    connect(child, &QMdiSubWindow::windowStateChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { UpdateTitles(); }); });
     if (mdi_->subWindowList().size() == 1) child->showMaximized();
     else child->show();
     child->View()->OnInitialUpdate();
@@ -409,7 +416,10 @@ void CMainFrame::UpdateTitles()
     for (CChildFrame* c : frames) ++counts[c->Document()];
     for (CChildFrame* c : frames) c->UpdateTitle(++seen[c->Document()], counts[c->Document()]);
     CVantrelDoc* d = ActiveDocument();
-    setWindowTitle(d ? AppTitle() + " - " + QString::fromStdString(d->Title()) : AppTitle());
+    QMdiSubWindow* active = mdi_->activeSubWindow() ? mdi_->activeSubWindow() : mdi_->currentSubWindow();
+    setWindowTitle(MainFrameTitle(AppTitle(), d ? QString::fromStdString(d->Title()) : QString(),
+                                  active ? active->windowTitle() : QString(), active && active->isMaximized(),
+                                  d != nullptr));
 }
 
 void CMainFrame::OnSubWindowActivated()

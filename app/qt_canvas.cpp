@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 using namespace platform;
 
@@ -16,6 +17,15 @@ QtCanvas::QtCanvas(QPainter& painter) : p_(painter)
     p_.setRenderHint(QPainter::Antialiasing, false);
     ApplyPen();
     p_.setBrush(ToQColor(brush_.color));
+}
+
+QtCanvas::~QtCanvas() { Flush(); }
+
+void QtCanvas::Flush()
+{
+    if (pieces_.empty()) return;
+    p_.drawLines(pieces_.data(), int(pieces_.size()));
+    pieces_.clear();
 }
 
 double QtCanvas::ScaleX() const
@@ -34,6 +44,82 @@ QPointF QtCanvas::ToDevice(double x, double y) const
     return {(x - wox_) * ScaleX() + vox_, (y - woy_) * ScaleY() + voy_};
 }
 
+QPointF QtCanvas::FrameOf(double x, double y) const
+{
+    const auto snap = [](double v) { return std::isfinite(v) ? std::floor(v * 64.0) / 64.0 : v; };
+    return {snap((x - wox_) * ScaleX()), snap((y - woy_) * ScaleY())};
+}
+
+void QtCanvas::SetPieceMode(int grid, const QRect& keep)
+{
+    Flush();
+    grid_ = grid > 0 ? grid : 0;
+    keep_ = keep;
+}
+
+void QtCanvas::Stroke(QPointF a, QPointF b)
+{
+    if (grid_ == 0) {
+        p_.drawLine(ToDevice(a.x(), a.y()), ToDevice(b.x(), b.y()));
+        return;
+    }
+    StrokePieces(FrameOf(a.x(), a.y()), FrameOf(b.x(), b.y()));
+}
+
+void QtCanvas::StrokePieces(QPointF a, QPointF b)
+{
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) return;
+    const double g = grid_;
+    // Cells kept, and the grid lines that bound them.
+    const double kx0 = std::floor(keep_.left() / g), kx1 = std::floor((keep_.right() + 1) / g) - 1;
+    const double ky0 = std::floor(keep_.top() / g), ky1 = std::floor((keep_.bottom() + 1) / g) - 1;
+    const QPointF vo(vox_, voy_);
+    const auto kept = [&](QPointF p) {
+        const double cx = std::floor(p.x() / g), cy = std::floor(p.y() / g);
+        return cx >= kx0 && cx <= kx1 && cy >= ky0 && cy <= ky1;
+    };
+    if (a == b) {
+        if (kept(a)) pieces_.emplace_back(a + vo, b + vo);
+        return;
+    }
+    // The whole line's box misses the kept cells: nothing to draw.
+    if (std::max(a.x(), b.x()) < kx0 * g || std::min(a.x(), b.x()) >= (kx1 + 1) * g ||
+        std::max(a.y(), b.y()) < ky0 * g || std::min(a.y(), b.y()) >= (ky1 + 1) * g)
+        return;
+    // Cut points: where the line crosses a grid line that bounds a kept cell,
+    // taken from the whole line (never from a clipped part of it).
+    struct Cut { double t; QPointF p; };
+    thread_local std::vector<Cut> cuts;
+    cuts.clear();
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const auto snap = [](double v) { return std::floor(v * 64.0) / 64.0; };
+    const auto add = [&](double t, QPointF p) {
+        if (t > 0 && t < 1) cuts.push_back({t, p});
+    };
+    // Only grid lines that bound kept cells cut: as many as the kept box has cells across.
+    for (int axis = 0; axis < 2; ++axis) {
+        const double from = axis == 0 ? a.x() : a.y(), d = axis == 0 ? dx : dy;
+        if (d == 0) continue;
+        const double lo = std::max(std::ceil(std::min(from, from + d) / g), axis == 0 ? kx0 : ky0);
+        const double hi = std::min(std::floor(std::max(from, from + d) / g), (axis == 0 ? kx1 : ky1) + 1);
+        for (double k = lo; k <= hi; ++k) {
+            const double t = (k * g - from) / d;
+            if (axis == 0) add(t, QPointF(k * g, snap(a.y() + t * dy)));
+            else add(t, QPointF(snap(a.x() + t * dx), k * g));
+        }
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& l, const Cut& r) { return l.t < r.t; });
+    QPointF from = a;
+    const size_t n = cuts.size();
+    for (size_t i = 0; i <= n; ++i) {
+        const QPointF to = i < n ? cuts[i].p : b;
+        if (to != from && kept(QPointF((from.x() + to.x()) / 2, (from.y() + to.y()) / 2)))
+            pieces_.emplace_back(from + vo, to + vo);
+        from = to;
+    }
+    if (pieces_.size() >= 4096) Flush();
+}
+
 QPointF QtCanvas::ToLogical(double x, double y) const
 {
     const double sx = ScaleX(), sy = ScaleY();
@@ -42,6 +128,7 @@ QPointF QtCanvas::ToLogical(double x, double y) const
 
 void QtCanvas::ApplyPen()
 {
+    Flush();
     if (pen_.style == PS_NULL) {
         p_.setPen(Qt::NoPen);
         return;
@@ -75,6 +162,7 @@ void QtCanvas::SelectPen(const Pen& pen)
 
 void QtCanvas::SelectBrush(const Brush& brush)
 {
+    Flush();
     brush_ = brush;
     if (brush.hollow) p_.setBrush(Qt::NoBrush);
     else p_.setBrush(ToQColor(brush.color));
@@ -90,13 +178,17 @@ void QtCanvas::MoveTo(int x, int y) { cur_ = QPointF(x, y); }
 
 void QtCanvas::LineTo(int x, int y)
 {
-    p_.drawLine(ToDevice(cur_.x(), cur_.y()), ToDevice(x, y));
+    Stroke(cur_, QPointF(x, y));
     cur_ = QPointF(x, y);
 }
 
 void QtCanvas::Polyline(const IPoint* pts, size_t n)
 {
     if (!pts || n < 2) return;
+    if (grid_ != 0) {
+        for (size_t i = 1; i < n; ++i) Stroke(QPointF(pts[i - 1].x, pts[i - 1].y), QPointF(pts[i].x, pts[i].y));
+        return;
+    }
     QPolygonF poly;
     poly.reserve(qsizetype(n));
     for (size_t i = 0; i < n; ++i) poly << ToDevice(pts[i].x, pts[i].y);
@@ -108,8 +200,8 @@ static QRectF DeviceBox(const QtCanvas& c, int l, int t, int r, int b)
     return QRectF(c.ToDevice(l, t), c.ToDevice(r, b)).normalized();
 }
 
-void QtCanvas::Rectangle(int l, int t, int r, int b) { p_.drawRect(DeviceBox(*this, l, t, r, b)); }
-void QtCanvas::Ellipse(int l, int t, int r, int b) { p_.drawEllipse(DeviceBox(*this, l, t, r, b)); }
+void QtCanvas::Rectangle(int l, int t, int r, int b) { Flush(); p_.drawRect(DeviceBox(*this, l, t, r, b)); }
+void QtCanvas::Ellipse(int l, int t, int r, int b) { Flush(); p_.drawEllipse(DeviceBox(*this, l, t, r, b)); }
 
 void QtCanvas::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye)
 {
@@ -126,6 +218,16 @@ void QtCanvas::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye)
     while (sweep <= 0) sweep += twoPi; // equal radials: the whole ellipse
     const double devR = std::max(std::abs(rx * ScaleX()), std::abs(ry * ScaleY()));
     int steps = int(std::clamp(devR * sweep / 2.0, 8.0, 2000.0));
+    if (grid_ != 0) {
+        QPointF prev(cx + rx * std::cos(a0), cy + ry * std::sin(a0));
+        for (int i = 1; i <= steps; ++i) {
+            const double a = a0 + sweep * i / steps;
+            const QPointF next(cx + rx * std::cos(a), cy + ry * std::sin(a));
+            Stroke(prev, next);
+            prev = next;
+        }
+        return;
+    }
     QPolygonF poly;
     poly.reserve(steps + 1);
     for (int i = 0; i <= steps; ++i) {
@@ -137,6 +239,7 @@ void QtCanvas::Arc(int l, int t, int r, int b, int xs, int ys, int xe, int ye)
 
 void QtCanvas::TextOut(int x, int y, const std::string& utf8)
 {
+    Flush();
     if (utf8.empty()) return;
     const double devH = std::abs(font_.height * ScaleY());
     if (!std::isfinite(devH) || devH < 1.0 || devH > 4000.0) return; // too small or absurd to show
@@ -175,6 +278,7 @@ void QtCanvas::TextOut(int x, int y, const std::string& utf8)
 
 void QtCanvas::FillSolidRect(int l, int t, int r, int b, Color c)
 {
+    Flush();
     bkColor_ = c; // as the old call, which fills through the background colour
     p_.fillRect(DeviceBox(*this, l, t, r, b), ToQColor(c));
 }

@@ -1,5 +1,7 @@
 #include "app/qt_services.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -10,6 +12,8 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
+
+#include "app/file_dialog.h"
 
 using namespace platform;
 
@@ -39,8 +43,9 @@ QString ConvertFilter(const std::string& oldStyle)
 std::string WithDefaultExtension(const std::string& path, const std::string& ext)
 {
     if (path.empty() || ext.empty()) return path;
+    // As the dialog does: a name with any "." keeps it as it is.
     const QFileInfo fi(QString::fromStdString(path));
-    if (!fi.suffix().isEmpty()) return path;
+    if (fi.fileName().contains('.')) return path;
     std::string e = ext;
     if (e.front() == '.') e.erase(0, 1);
     return path + "." + e;
@@ -83,20 +88,29 @@ Answer QtUserServices::Message(const std::string& text, Buttons buttons, Icon ic
 
 std::optional<std::string> QtUserServices::ChooseOpenFile(const FileChoice& choice)
 {
-    const QString f = QFileDialog::getOpenFileName(parent_, QString::fromStdString(choice.title),
-                                                   QString::fromStdString(choice.initialPath),
-                                                   ConvertFilter(choice.filter));
+    const std::unique_ptr<QFileDialog> dlg = MakeFileDialog(parent_, choice, false);
+    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return std::nullopt;
+    const QString f = dlg->selectedFiles().first();
     if (f.isEmpty()) return std::nullopt;
     return f.toStdString();
 }
 
 std::optional<std::string> QtUserServices::ChooseSaveFile(const FileChoice& choice)
 {
-    const QString f = QFileDialog::getSaveFileName(parent_, QString::fromStdString(choice.title),
-                                                   QString::fromStdString(choice.initialPath),
-                                                   ConvertFilter(choice.filter));
-    if (f.isEmpty()) return std::nullopt;
-    return WithDefaultExtension(f.toStdString(), choice.defaultExt);
+    // The dialog completes the name before its overwrite question; should a
+    // name still come back bare, the completed file gets the question here.
+    FileChoice next = choice;
+    for (;;) {
+        const std::unique_ptr<QFileDialog> dlg = MakeFileDialog(parent_, next, true);
+        if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return std::nullopt;
+        const std::string chosen = dlg->selectedFiles().first().toStdString();
+        if (chosen.empty()) return std::nullopt;
+        const std::string completed = WithDefaultExtension(chosen, choice.defaultExt);
+        if (!NeedsOwnOverwriteQuestion(chosen, completed)) return completed;
+        if (Message(OverwriteQuestion(completed).toStdString(), Buttons::YesNo, Icon::Warning) == Answer::Yes)
+            return completed;
+        next.initialPath = completed;
+    }
 }
 
 std::optional<Color> QtUserServices::ChooseColor(Color initial)

@@ -4,6 +4,9 @@
 #include <filesystem>
 
 #include "app/main_frame.h"
+#include "app/qt_translation.h"
+#include "app/single_instance.h"
+#include "app/tracing_x11.h"
 #include "app/vantrel_doc.h"
 #include "app/vantrel_view.h"
 #include "dxf/layer_format.h"
@@ -19,7 +22,10 @@ CVantrelApp& TheApp()
     return app;
 }
 
-CVantrelApp::CVantrelApp() = default;
+CVantrelApp::CVantrelApp()
+{
+    m_fnPreviewTraceAlpha = [this](int alpha) { PreviewOwnAlpha(alpha); };
+}
 
 CVantrelApp::~CVantrelApp()
 {
@@ -40,7 +46,7 @@ void CVantrelApp::FillAppContext() const
     c.m_iTraceWeight = m_iTraceWeight;
     c.m_nLastCondPage = m_nLastCondPage;
     c.m_pLayerFormat = m_pLayerFormats.get();
-    c.m_pExtension = nullptr; // the extension library comes later
+    // m_pExtension follows the library: set by LoadExtension, cleared by UnloadExtension.
 }
 
 std::string CVantrelApp::DocumentArgument(const QStringList& args)
@@ -82,6 +88,10 @@ bool CVantrelApp::InitInstance(const QStringList& args)
     m_pLayerFormats = std::make_unique<CDovUziruzFormat>();
     FillAppContext();
     frame_->HideBackgroundBar();
+    LoadExtension();
+    ShowTipAtStartup();
+    m_pTraceWindowSystem = std::make_unique<tracing::X11WindowSystem>([this]() -> QWidget* { return frame_.get(); });
+    SetTraceWindowSystem(m_pTraceWindowSystem.get());
     frame_->UpdateActions();
     return true;
 }
@@ -92,11 +102,16 @@ int CVantrelApp::ExitInstance()
     // The condition sheets keep their transparency and last page in the model's copy.
     m_iTraceWeight = App().m_iTraceWeight;
     m_nLastCondPage = App().m_nLastCondPage;
-    // The other program's window made translucent comes back with the tracing-paper modes.
+    // The other program's window gets its opacity back; our own goes anyway.
+    ResetReverseTrace();
+    m_bTraceMode = false;
+    m_bReverseTraceMode = false;
+    SetTraceWindowSystem(nullptr);
+    m_pTraceWindowSystem.reset();
     WriteTraceWeight(store);
     App().m_pLayerFormat = nullptr;
     m_pLayerFormats.reset(); // saves the layer formats
-    // The extension library, once there is one, is freed here.
+    UnloadExtension();
     WriteBackColor(store);
     recent_.Save(store);
     store.Flush();
@@ -185,14 +200,12 @@ bool CVantrelApp::OnCommand(int id)
     switch (id) {
     case ID_FILE_NEW: OnFileNew(); return true;
     case ID_FILE_OPEN: OnFileOpen(); return true;
-    // The tips, About box, operation settings, tracing-paper modes and the
-    // extension come later: the commands exist and stay disabled.
-    case ID_HELP_TIPS:
-    case ID_APP_ABOUT:
-    case ID_OPERATION_SETTINGS:
-    case ID_EXTENSION_ABOUT:
-    case ID_TRACE_MODE:
-    case ID_REVERSE_TRACE_MODE: return true;
+    case ID_HELP_TIPS: OnShowTips(); return true;
+    case ID_APP_ABOUT: OnAppAbout(); return true;
+    case ID_OPERATION_SETTINGS: OnOperationSettings(); return true;
+    case ID_TRACE_MODE: OnTraceMode(App().m_iTraceWeight); return true;
+    case ID_REVERSE_TRACE_MODE: OnReverseTraceMode(App().m_iTraceWeight); return true;
+    case ID_EXTENSION_ABOUT: OnExtensionAbout(); return true;
     default: break;
     }
     if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST) {
@@ -211,13 +224,13 @@ void CVantrelApp::OnUpdateCommand(int id, CmdUI& ui) const
     switch (id) {
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
-    case ID_APP_EXIT: ui.Enable(true); break;
+    case ID_APP_EXIT:
     case ID_HELP_TIPS:
     case ID_APP_ABOUT:
-    case ID_OPERATION_SETTINGS:
-    case ID_EXTENSION_ABOUT: ui.Enable(false); break;
-    case ID_TRACE_MODE: ui.Enable(false); ui.SetCheck(m_bTraceMode); break;
-    case ID_REVERSE_TRACE_MODE: ui.Enable(false); ui.SetCheck(m_bReverseTraceMode); break;
+    case ID_OPERATION_SETTINGS: ui.Enable(true); break;
+    case ID_EXTENSION_ABOUT: ui.Enable(m_bExtensionUsable != 0); break;
+    case ID_TRACE_MODE: ui.Enable(true); ui.SetCheck(m_bTraceMode); break;
+    case ID_REVERSE_TRACE_MODE: ui.Enable(true); ui.SetCheck(m_bReverseTraceMode); break;
     default:
         if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
             ui.Enable(size_t(id - ID_FILE_MRU_FIRST) < recent_.Files().size());
@@ -225,16 +238,53 @@ void CVantrelApp::OnUpdateCommand(int id, CmdUI& ui) const
     }
 }
 
+bool CVantrelApp::LoadExtension(const std::string& path)
+{
+    extension_.Load(path.empty() ? ExtensionBridge::DefaultPath() : path);
+    m_hExtension = extension_.Handle();
+    m_bExtensionUsable = extension_.IsUsable() ? 1 : 0;
+    App().m_pExtension = extension_.IsLoaded() ? &extension_ : nullptr;
+    return extension_.IsLoaded();
+}
+
+void CVantrelApp::UnloadExtension()
+{
+    App().m_pExtension = nullptr;
+    extension_.Unload();
+    m_hExtension = nullptr;
+    m_bExtensionUsable = 0;
+}
+
+bool CVantrelApp::GetExtensionDxfFileName(std::string& path)
+{
+    return extension_.GetExtensionDxfFileName(path);
+}
+
+void CVantrelApp::OnExtensionAbout()
+{
+    if (m_hExtension) extension_.ShowAbout();
+}
+
 int RunVantrel(QApplication& qapp, int argc, char** argv)
 {
+    InstallQtTranslation(qapp);
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    // A program of the user's already running takes the files and raises its window.
+    CSingleInstance instance(handoff::SocketPathFromEnvironment());
+    if (instance.HandOff(handoff::DocumentArguments(args))) return 0;
     CVantrelApp& app = TheApp();
+    CHandOffReceiver receiver(app);
+    QObject::connect(&instance, &CSingleInstance::FilesHandedOver, &receiver, &CHandOffReceiver::Take);
+    instance.Listen(); // when it cannot, this program simply runs on its own
     if (!app.InitInstance(args)) {
+        instance.Close();
         app.ExitInstance();
         return 1;
     }
+    receiver.Ready();
     const int rc = qapp.exec();
+    instance.Close(); // later starts run on their own from here
     app.ExitInstance();
     return rc;
 }

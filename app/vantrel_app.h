@@ -3,35 +3,43 @@
 // open documents, the recent-file list, start-up and shut-down.
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_settings.h"
 #include "app/command_ids.h"
+#include "app/extension_bridge.h"
 #include "app/qt_services.h"
+#include "app/tracing.h"
 
 class CDovUziruzFormat;
 class CMainFrame;
 class CVantrelDoc;
 
-class CVantrelApp : public QObject, public AppSettings {
+class CVantrelApp : public QObject, public AppSettings, public tracing::CTraceModes {
     Q_OBJECT
 public:
     CVantrelApp();
     ~CVantrelApp() override;
 
     // Not settings: they start as null, 0 or false.
-    void* m_pfnSetLayeredWindowAttributes = nullptr; // the tracing-paper modes come later
-    void* m_hExtension = nullptr;                    // the extension library comes later
-    bool m_bTraceMode = false;
-    bool m_bReverseTraceMode = false;
-    void* m_hTraceTarget = nullptr;
+    // The window system of the tracing-paper modes (state and commands: CTraceModes).
+    std::unique_ptr<tracing::WindowSystem> m_pTraceWindowSystem;
+    void* m_hExtension = nullptr;                    // the extension library while loaded
     std::unique_ptr<CDovUziruzFormat> m_pLayerFormats;
     int m_nLastCondPage = 0;
     int m_bExtensionUsable = 0;
 
-    bool IsTraceModeOn() const { return m_bTraceMode || m_bReverseTraceMode; }
+    // The drawing-conditions page previews a tracing weight (0..255) when its
+    // slider is released; the tracing-paper modes install what that does
+    // (change the main window's opacity while the own mode is on).
+    std::function<void(int)> m_fnPreviewTraceAlpha;
+    void PreviewTraceAlpha(int alpha)
+    {
+        if (m_fnPreviewTraceAlpha) m_fnPreviewTraceAlpha(alpha);
+    }
 
     // Reads the settings from the profile store and hands the model its part.
     void LoadSettings();
@@ -64,6 +72,23 @@ public:
 
     CMainFrame* MainFrame() const { return frame_.get(); }
     QtUserServices& Services() { return services_; }
+
+    // The extension library: loaded from the program's folder (or from path,
+    // which must be absolute); sets m_hExtension and m_bExtensionUsable.
+    bool LoadExtension(const std::string& path = {});
+    void UnloadExtension();
+    ExtensionBridge& Extension() { return extension_; }
+    // The library's vehicle-outline DXF file choice; false when there is none.
+    bool GetExtensionDxfFileName(std::string& path);
+    void OnExtensionAbout();
+
+    // The About box, its read-me button, and the tip of the day.
+    void OnAppAbout();
+    void OpenReadme();
+    void OnShowTips();
+    void ShowTipAtStartup();
+    // "動作設定": the three pages of the operation settings, written on OK.
+    void OnOperationSettings();
     // Tests keep their scripted services in place of the dialogs.
     bool m_bUseQtServices = true;
 
@@ -74,6 +99,7 @@ private:
     std::unique_ptr<CMainFrame> frame_;
     QtUserServices services_;
     bool servicesInstalled_ = false;
+    ExtensionBridge extension_;
 };
 
 // The one application object.

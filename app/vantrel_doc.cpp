@@ -2,8 +2,11 @@
 
 #include <filesystem>
 
+#include "app/condition_sheet_runner.h"
+#include "app/size_sheet.h"
 #include "app/vantrel_app.h"
 #include "app/vantrel_view.h"
+#include "model/app_context.h"
 #include "model/report_html.h"
 #include "platform/numbers.h"
 #include "platform/user_services.h"
@@ -133,10 +136,13 @@ bool CVantrelDoc::OnCommand(int id)
     case ID_SHOW_RESULTS: OnShowResults(); return true;
     case ID_FILE_SAVE: DoFileSave(); return true;
     case ID_FILE_SAVE_AS: DoSave(true); return true;
-    // The condition sheets come later: the commands exist and stay disabled.
-    case ID_SIMPLE_TURN:
-    case ID_CONTINUOUS_TURN:
-    case ID_EASY_SETTINGS: return true;
+    // F5, F6: the turning-condition sheets.
+    case ID_SIMPLE_TURN: OnConditionSheet(SHEET_SIMPLE_TURN); return true;
+    case ID_CONTINUOUS_TURN: OnConditionSheet(SHEET_CONTINUOUS_TURN); return true;
+    // F4: the vehicle size wizard; a changed case is marked and recomputed.
+    case ID_EASY_SETTINGS:
+        if (RunEasySettings(*m_pLocusManeger)) ApplyConditions();
+        return true;
     default: return false;
     }
 }
@@ -162,8 +168,8 @@ void CVantrelDoc::OnUpdateCommand(int id, CmdUI& ui) const
     case ID_FILE_SAVE_AS:
     case ID_FILE_CLOSE: ui.Enable(true); break;
     case ID_SIMPLE_TURN:
-    case ID_CONTINUOUS_TURN:
-    case ID_EASY_SETTINGS: ui.Enable(false); break;
+    case ID_CONTINUOUS_TURN: ui.Enable(true); break;
+    case ID_EASY_SETTINGS: ui.Enable(true); break;
     default: break;
     }
 }
@@ -171,7 +177,22 @@ void CVantrelDoc::OnUpdateCommand(int id, CmdUI& ui) const
 void CVantrelDoc::ApplyConditions()
 {
     SetModifiedFlag(true);
-    if (casebridge::RebuildAll(*m_pLocusManeger)) UpdateAllViews();
+    if (!casebridge::RebuildAll(*m_pLocusManeger)) return;
+    // The drawing origin may have moved with the new extents.
+    casebridge::RebuildBackground(*m_pLocusManeger);
+    UpdateAllViews();
+}
+
+void CVantrelDoc::OnConditionSheet(int kind)
+{
+    bool changed = false;
+    const bool confirmed = RunConditionSheet(*m_pLocusManeger, ConditionSheetKind(kind), &changed);
+    // The sheets keep the tracing weight and their last page in the model's settings.
+    TheApp().m_iTraceWeight = App().m_iTraceWeight;
+    TheApp().m_nLastCondPage = App().m_nLastCondPage;
+    // Also a cancelled sheet whose pages changed the vehicle or the road in
+    // place: the picture must show what is saved and exported.
+    if (confirmed || changed) ApplyConditions();
 }
 
 void CVantrelDoc::OnLoadBackground()

@@ -56,6 +56,9 @@ public:
     void ShowReport(const std::string& path);
     // Runs a confirmed condition change: modified, pictures, calculation, views.
     void ApplyConditions();
+    // F5 / F6: the turning-condition sheet of that ConditionSheetKind, then
+    // ApplyConditions when it was confirmed or changed the case in place.
+    void OnConditionSheet(int kind);
 
     void UpdateAllViews();
     void AddView(CVantrelView* v);

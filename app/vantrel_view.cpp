@@ -60,7 +60,10 @@ void CVantrelView::OnDraw(QtCanvas& dc, QPainter& painter)
         if (const platform::Picture* road = casebridge::RoadPicture(*m)) {
             road->Play(dc);
             const platform::Picture* back = casebridge::BackPicture(*m);
-            if (back && casebridge::IsBackLoaded(*m) && casebridge::IsBackShown(*m)) back->Play(dc);
+            if (back && casebridge::IsBackLoaded(*m) && casebridge::IsBackShown(*m)) backCache_.Draw(painter, dc, *back, State());
+            else backCache_.Clear();
+        } else {
+            backCache_.Clear();
         }
         if (const platform::Picture* locus = casebridge::LocusPicture(*m)) {
             locus->Play(dc);
@@ -142,6 +145,9 @@ void CVantrelView::OnZoomOutTool()
 }
 
 void CVantrelView::OnZoomFit() { FitWholeDrawing(); }
+
+// The tool's prompt goes with the tool.
+void CVantrelView::OnZoomToolDropped() { emit StatusText(QString()); }
 
 void CVantrelView::mouseDoubleClickEvent(QMouseEvent* e)
 {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/command_ids.h"
+#include "app/picture_cache.h"
 #include "app/zoom_view.h"
 
 class CVantrelDoc;
@@ -37,16 +38,22 @@ public:
     static void SetContextMenuFactory(std::function<QMenu*(QWidget*)> f);
     QPoint ContextMenuPoint(const QPoint& globalPos, bool fromKeyboard) const;
 
+    // The background drawing's pixels at the current zoom (a big drawing is
+    // not replayed on every repaint).
+    PictureCache& BackgroundCache() { return backCache_; }
+
 signals:
     void StatusText(const QString& text);
     void Painted();
 
 protected:
     void OnDraw(QtCanvas& dc, QPainter& painter) override;
+    void OnZoomToolDropped() override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void DrawScaleBar(QtCanvas& dc);
     CVantrelDoc* doc_;
+    PictureCache backCache_;
 };

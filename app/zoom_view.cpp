@@ -199,7 +199,9 @@ void CZoomView::mousePressEvent(QMouseEvent* e)
             viewport()->update(); // removes the frame
         } else {
             // The cursor follows with the next move, as it always did.
+            const bool hadTool = m_nZoomTool != ZOOMTOOL_NONE;
             m_nZoomTool = ZOOMTOOL_NONE;
+            if (hadTool) OnZoomToolDropped();
         }
     }
 }

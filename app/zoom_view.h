@@ -36,6 +36,8 @@ protected:
     // Draws the drawing into a canvas whose mapping is already prepared.
     virtual void OnDraw(QtCanvas& dc, QPainter& painter) = 0;
     virtual void OnZoomChanged() {}
+    // A right click without a drag has just dropped the active tool.
+    virtual void OnZoomToolDropped() {}
     void PrepareDC(QtCanvas& dc) const;
     void DrawDragFrame(QPainter& p, const ZRect& rc) const;
     void UpdateScrollSizes();

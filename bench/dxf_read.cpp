@@ -1,13 +1,18 @@
 // DXF read speed: writes a drawing of many LINE entities with the writer,
 // reads it back with the reader and sets the time against a plain line count
-// (wc -l), dxflib and ezdxf on the same file.
+// (wc -l), dxflib and ezdxf on the same file. The first read runs in a fresh
+// process, as a user's load does, and its peak memory is measured there.
 //   bench_dxf_read [LINES] [--no-ezdxf]
+//   bench_dxf_read --child FILE     (one read; prints its figures)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "dxf/dxf_reader.h"
 #include "dxf/dxf_writer.h"
@@ -52,10 +57,81 @@ public:
 };
 #endif
 
+long MaxRssKb()
+{
+    struct rusage ru {};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss;
+}
+
+// One read in this process: seconds, lines, arcs, peak kB before the read.
+int Child(const char* path)
+{
+    const long before = MaxRssKb();
+    const auto t0 = Clock::now();
+    CDXFReader reader;
+    CDTextList texts;
+    CDArcList arcs;
+    CDLineList got;
+    const bool ok = reader.SplitSections(path, "要素1.txt", "head1.txt") && reader.ReadLayerAndExtents() &&
+                    reader.ReadEntities(texts, arcs, got);
+    const double s = SecondsSince(t0);
+    if (!ok)
+        return 1;
+    std::printf("%.6f %zu %zu %ld\n", s, got.size(), arcs.size(), before);
+    return 0;
+}
+
+struct FreshRead {
+    bool ok = false;
+    double seconds = 0, wall = 0;
+    size_t lines = 0, arcs = 0;
+    long baseKb = 0, peakKb = 0;
+};
+
+// Runs this program again on the file and takes its figures and its peak memory.
+FreshRead ReadInFreshProcess(const std::string& path)
+{
+    FreshRead r;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return r;
+    const auto t0 = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::execl("/proc/self/exe", "bench_dxf_read", "--child", path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        return r;
+    }
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    struct rusage ru {};
+    ::wait4(pid, &status, 0, &ru);
+    r.wall = SecondsSince(t0);
+    r.peakKb = ru.ru_maxrss;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           std::sscanf(out.c_str(), "%lf %zu %zu %ld", &r.seconds, &r.lines, &r.arcs, &r.baseKb) == 4;
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
+        return Child(argv[2]);
     long count = 1000000;
     bool ezdxf = true;
     for (int i = 1; i < argc; ++i) {
@@ -74,13 +150,6 @@ int main(int argc, char** argv)
     }
     const std::string path = dir.File("bench.dxf");
 
-    CDLineList lines;
-    lines.reserve(static_cast<size_t>(count));
-    for (long i = 0; i < count; ++i) {
-        const double x = (i % 1000) * 12.345 - 5000.0;
-        const double y = (i / 1000) * 0.731 + 0.0625;
-        lines.AddLine({x, y}, {x + 3.25, -y * 0.5});
-    }
     CDXFLayerFormat format;
     format.Set("車両", "CAR", 6, 0);
     CDXFLayerFormatList formats;
@@ -88,6 +157,16 @@ int main(int argc, char** argv)
 
     auto t0 = Clock::now();
     {
+        // The lines are gone again before the fresh process starts, which
+        // begins with this process's memory.
+        CDLineList lines;
+        lines.reserve(static_cast<size_t>(count));
+        for (long i = 0; i < count; ++i) {
+            const double x = (i % 1000) * 12.345 - 5000.0;
+            const double y = (i / 1000) * 0.731 + 0.0625;
+            lines.AddLine({x, y}, {x + 3.25, -y * 0.5});
+        }
+        t0 = Clock::now();
         CDXFWriter w;
         if (!w.Open(path)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -109,6 +188,12 @@ int main(int argc, char** argv)
 
     // Warm the page cache so that every contender reads from memory.
     RunFirstLine("cat '" + path + "' > /dev/null");
+
+    const FreshRead fresh = ReadInFreshProcess(path);
+    if (!fresh.ok) {
+        std::fprintf(stderr, "reading in a fresh process failed\n");
+        return 1;
+    }
 
     double readSeconds = 1e30;
     size_t readLines = 0;
@@ -140,8 +225,18 @@ int main(int argc, char** argv)
         if (s < wcSeconds)
             wcSeconds = s;
     }
-    std::printf("wc -l:  %.3f s  %.0f MB/s  (%s lines)  reader/wc time ratio %.2f (target <= 10)\n", wcSeconds,
-                mb / wcSeconds, wcOut.c_str(), readSeconds / wcSeconds);
+    std::printf("first read in a fresh process: %.3f s  %.0f MB/s  (%zu lines; %.3f s with process start)\n",
+                fresh.seconds, mb / fresh.seconds, fresh.lines, fresh.wall);
+    std::printf("wc -l:  %.3f s  %.0f MB/s  (%s lines)\n", wcSeconds, mb / wcSeconds, wcOut.c_str());
+    std::printf("reader/wc time ratio: best of 3 %.2f, first read %.2f (target <= 10)\n", readSeconds / wcSeconds,
+                fresh.seconds / wcSeconds);
+    const double fileMb = static_cast<double>(st.st_size) / (1 << 20);
+    const double listsMb = static_cast<double>(fresh.lines * sizeof(CDLine) + fresh.arcs * sizeof(CDArc)) / (1 << 20);
+    const double peakMb = static_cast<double>(fresh.peakKb) / 1024;
+    const double baseMb = static_cast<double>(fresh.baseKb) / 1024;
+    std::printf("peak memory of the first read: %.1f MiB (%.1f MiB before it); file %.1f MiB + entity lists %.1f MiB "
+                "= %.1f MiB; peak/(file + lists) %.2f (target <= 1)\n",
+                peakMb, baseMb, fileMb, listsMb, fileMb + listsMb, peakMb / (fileMb + listsMb));
 
 #ifdef VANTREL_HAVE_DXFLIB
     {

@@ -1,14 +1,18 @@
 #include "dxf/dxf_reader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <type_traits>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,61 +82,129 @@ void AdviseHugePages(void* p, std::size_t bytes)
 #endif
 }
 
-// A growable run of plain values in memory that asks for huge pages and
-// grows by remapping: a drawing of a million lines then costs a handful of
-// page faults, not tens of thousands, before it is handed to the list.
-template <class T>
-class BulkStore {
-    static_assert(std::is_trivially_copyable_v<T>);
-
-public:
-    BulkStore() = default;
-    BulkStore(const BulkStore&) = delete;
-    BulkStore& operator=(const BulkStore&) = delete;
-    ~BulkStore()
-    {
-        if (data_)
-            ::munmap(data_, bytes_);
-    }
-    void push_back(const T& v)
-    {
-        if (size_ == capacity_)
-            Grow();
-        data_[size_++] = v;
-    }
-    std::size_t size() const { return size_; }
-    const T* begin() const { return data_; }
-    const T* end() const { return data_ + size_; }
-
-private:
-    void Grow()
-    {
-        const std::size_t bytes = bytes_ ? bytes_ * 2 : (std::size_t{4} << 20);
-        void* p = data_ ? ::mremap(data_, bytes_, bytes, MREMAP_MAYMOVE)
-                        : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            throw std::bad_alloc();
-        AdviseHugePages(p, bytes);
-        data_ = static_cast<T*>(p);
-        bytes_ = bytes;
-        capacity_ = bytes / sizeof(T);
-    }
-    T* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-    std::size_t bytes_ = 0;
-};
-
-template <class List, class T>
-void AppendAll(List& list, const BulkStore<T>& store)
+std::size_t PageSize()
 {
-    if (store.size() == 0)
+    static const std::size_t size = [] {
+        const long v = ::sysconf(_SC_PAGESIZE);
+        return v > 0 ? static_cast<std::size_t>(v) : std::size_t{4096};
+    }();
+    return size;
+}
+
+// Drops the whole pages inside [from, to) from this process's memory.
+void ReleasePages(char* from, char* to)
+{
+    const std::uintptr_t page = PageSize();
+    const auto a = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+    const auto b = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
+    if (b > a)
+        ::madvise(reinterpret_cast<void*>(a), b - a, MADV_DONTNEED);
+}
+
+// A file can shrink while it is mapped (another program rewrites it in
+// place); reading a mapped page past its new end raises SIGBUS. The handler
+// lays a zero page over such a page of one of our mappings and lets the read
+// go on, so the lost tail reads as zero bytes, as a file cut short would.
+// Faults anywhere else go to the handler that was there before.
+struct ShrinkGuardSlot {
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<bool> hit{false};
+};
+constexpr int kShrinkGuardSlots = 16;
+ShrinkGuardSlot g_shrinkSlots[kShrinkGuardSlots];
+std::mutex g_shrinkSlotsMutex;
+struct sigaction g_previousBusAction {};
+std::size_t g_busPageSize = 4096;
+
+void OnBusError(int sig, siginfo_t* info, void* context)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (ShrinkGuardSlot& slot : g_shrinkSlots) {
+        if (at >= slot.begin.load() && at < slot.end.load()) {
+            void* page = reinterpret_cast<void*>(at & ~(g_busPageSize - 1));
+            if (::mmap(page, g_busPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+                slot.hit.store(true);
+                return;
+            }
+        }
+    }
+    const struct sigaction& prev = g_previousBusAction;
+    if ((prev.sa_flags & SA_SIGINFO) && prev.sa_sigaction) {
+        prev.sa_sigaction(sig, info, context);
         return;
+    }
+    if (!(prev.sa_flags & SA_SIGINFO) && prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN) {
+        prev.sa_handler(sig);
+        return;
+    }
+    // Returning runs the faulting read again, now with the default action.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+}
+
+void InstallShrinkGuard()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_busPageSize = PageSize();
+        struct sigaction act {};
+        act.sa_sigaction = OnBusError;
+        act.sa_flags = SA_SIGINFO | SA_ONSTACK;
+        ::sigemptyset(&act.sa_mask);
+        ::sigaction(SIGBUS, &act, &g_previousBusAction);
+    });
+}
+
+// A slot watching [p, p + bytes), or -1 when all are taken.
+int ClaimShrinkGuard(const char* p, std::size_t bytes)
+{
+    InstallShrinkGuard();
+    std::lock_guard<std::mutex> lock(g_shrinkSlotsMutex);
+    for (int i = 0; i < kShrinkGuardSlots; ++i) {
+        ShrinkGuardSlot& slot = g_shrinkSlots[i];
+        if (slot.end.load() == 0) {
+            slot.hit.store(false);
+            slot.begin.store(reinterpret_cast<std::uintptr_t>(p));
+            slot.end.store(reinterpret_cast<std::uintptr_t>(p) + bytes);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void ReleaseShrinkGuard(int i)
+{
+    if (i < 0)
+        return;
+    std::lock_guard<std::mutex> lock(g_shrinkSlotsMutex);
+    g_shrinkSlots[i].end.store(0);
+    g_shrinkSlots[i].begin.store(0);
+}
+
+// How many times the text holds what: at least as many as it holds that
+// entity name as a value. The line list is made this big before the entity
+// pass, so that it fills in place and is never copied to grow.
+std::size_t CountForReserve(std::string_view text, std::string_view what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string_view::npos; at += what.size())
+        ++n;
+    return n;
+}
+
+// Room for n more items, in huge pages where the system has them.
+template <class List>
+void ReserveMore(List& list, std::size_t n)
+{
     auto& items = list.Items();
     const std::size_t old = items.size();
-    items.reserve(old + store.size());
-    AdviseHugePages(items.data() + old, store.size() * sizeof(T));
-    items.insert(items.end(), store.begin(), store.end());
+    if (n == 0 || items.capacity() - old >= n)
+        return;
+    items.reserve(old + n);
+    AdviseHugePages(items.data() + old, n * sizeof(items[0]));
 }
 
 // Large drawings are read into huge pages: a fraction of the page faults
@@ -148,6 +220,72 @@ char* AllocateBuffer(std::size_t& capacity)
         }
     }
     return static_cast<char*>(std::malloc(capacity));
+}
+
+} // namespace
+
+namespace {
+
+// The leading decimal digits of eight bytes (the first byte lowest): how
+// many there are, and their value, eight at a time without a branch per digit.
+inline int LeadingDigits8(const char* bytes, std::size_t most, std::uint64_t& value)
+{
+    std::uint64_t v;
+    std::memcpy(&v, bytes, 8);
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ULL, kThree = 0x3030303030303030ULL;
+    // A byte is a digit when its high nibble is 3 and adding 6 keeps it so;
+    // a carry out of a byte only disturbs bytes after the first non-digit.
+    const std::uint64_t bad = ((v & kHigh) ^ kThree) | (((v + 0x0606060606060606ULL) & kHigh) ^ kThree);
+    const std::uint64_t flags = (((bad & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | bad) & 0x8080808080808080ULL;
+    int n = flags ? __builtin_ctzll(flags) >> 3 : 8;
+    if (static_cast<std::size_t>(n) > most)
+        n = static_cast<int>(most);
+    if (n == 0) {
+        value = 0;
+        return 0;
+    }
+    // Digit values; a borrow out of the first non-digit only runs upwards,
+    // into the bytes that the shift then pushes out.
+    std::uint64_t x = (v - kThree) << (8 * (8 - n));
+    x = x * 10 + (x >> 8);
+    x = (((x & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+         (((x >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+        32;
+    value = x;
+    return n;
+}
+
+// DxfAtof for a value inside a text that can be read up to limit: the
+// common form, up to seven digits on either side of the point, is read eight
+// bytes at a time; anything else goes to DxfAtof. The result is DxfAtof's:
+// the same mantissa, the same one division.
+double DxfAtofWithin(std::string_view s, const char* limit)
+{
+    const char* p = s.data();
+    const char* end = p + s.size();
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (limit - p < 16 || end - p > 16)
+        return DxfAtof(s);
+    std::uint64_t whole = 0, part = 0;
+    const int n1 = LeadingDigits8(p, static_cast<std::size_t>(end - p), whole);
+    const char* q = p + n1;
+    int n2 = 0;
+    if (q < end && *q == '.') {
+        n2 = LeadingDigits8(q + 1, static_cast<std::size_t>(end - q - 1), part);
+        q += 1 + n2;
+    }
+    if (n1 == 8 || n2 == 8 || (q < end && (*q == 'e' || *q == 'E')))
+        return DxfAtof(s);
+    if (n1 + n2 == 0)
+        return DxfAtof(s);  // blanks first, or nothing to read
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    static constexpr std::uint64_t kTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    const double v = static_cast<double>(whole * kTen[n2] + part) / kScale[n2];
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | (static_cast<std::uint64_t>(negative) << 63));
 }
 
 } // namespace
@@ -324,9 +462,36 @@ bool FindLayerTable(std::string_view header, std::string* firstLayer)
     return true;
 }
 
-void DxfFileBuffer::Free::operator()(char* p) const
+void DxfFileBuffer::Reset()
 {
-    std::free(p);
+    if (mapped_) {
+        ReleaseShrinkGuard(guard_);
+        ::munmap(data_, mapBytes_);
+    } else {
+        std::free(data_);
+    }
+    data_ = nullptr;
+    size_ = 0;
+    mapBytes_ = 0;
+    released_ = 0;
+    mapped_ = false;
+    guard_ = -1;
+}
+
+void DxfFileBuffer::ReleaseBefore(const char* p)
+{
+    if (!mapped_ || p < data_)
+        return;
+    const std::size_t to = std::min(static_cast<std::size_t>(p - data_), size_);
+    if (to <= released_)
+        return;
+    ReleasePages(data_ + released_, data_ + to);
+    released_ = to & ~(PageSize() - 1);
+}
+
+bool DxfFileBuffer::Shrank() const
+{
+    return mapped_ && guard_ >= 0 && g_shrinkSlots[guard_].hit.load();
 }
 
 bool DxfFileBuffer::ReadRegularFile(const std::string& path)
@@ -348,8 +513,30 @@ bool DxfFileBuffer::ReadRegularFile(const std::string& path)
         ::close(fd);
         return false;
     }
+    // A size of 0 may still hold text (files of /proc): those are read.
+    if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) < SIZE_MAX / 2) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        // Populated at once: one pass of the kernel over the file's pages
+        // costs far less than a page fault for every few of them.
+        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (p != MAP_FAILED) {
+            const std::size_t page = PageSize();
+            const std::size_t bytes = (size + page - 1) / page * page;
+            const int guard = ClaimShrinkGuard(static_cast<char*>(p), bytes);
+            if (guard >= 0) {
+                ::close(fd);
+                data_ = static_cast<char*>(p);
+                size_ = size;
+                mapBytes_ = bytes;
+                mapped_ = true;
+                guard_ = guard;
+                return true;
+            }
+            ::munmap(p, size);
+        }
+    }
     std::size_t capacity = static_cast<std::size_t>(st.st_size) + 1;
-    std::unique_ptr<char, Free> buf(AllocateBuffer(capacity));
+    char* buf = AllocateBuffer(capacity);
     if (!buf) {
         ::close(fd);
         return false;
@@ -358,19 +545,20 @@ bool DxfFileBuffer::ReadRegularFile(const std::string& path)
     for (;;) {
         if (used == capacity) {
             // The file grew while being read.
-            char* grown = static_cast<char*>(std::realloc(buf.get(), capacity * 2));
+            char* grown = static_cast<char*>(std::realloc(buf, capacity * 2));
             if (!grown) {
+                std::free(buf);
                 ::close(fd);
                 return false;
             }
-            buf.release();
-            buf.reset(grown);
+            buf = grown;
             capacity *= 2;
         }
-        ssize_t n = ::read(fd, buf.get() + used, capacity - used);
+        ssize_t n = ::read(fd, buf + used, capacity - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            std::free(buf);
             ::close(fd);
             return false;
         }
@@ -379,7 +567,7 @@ bool DxfFileBuffer::ReadRegularFile(const std::string& path)
         used += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    data_ = std::move(buf);
+    data_ = buf;
     size_ = used;
     return true;
 }
@@ -436,21 +624,36 @@ bool CDXFReader::ReadEntities(CDTextList& texts, CDArcList& arcs, CDLineList& li
     CDLine line;
     CDText text;
     CDArc arc;
-    BulkStore<CDLine> newLines;
-    BulkStore<CDArc> newArcs;
+    // Upper-case names are the rule; other spellings only make the list grow.
+    ReserveMore(lines, CountForReserve(parts_.entities, "LINE"));
+    auto& newLines = lines.Items();
+    auto& newArcs = arcs.Items();
     DxfEntityReader in(parts_.entities);
+    const char* const limit = parts_.entities.data() + parts_.entities.size();
     std::string_view type;
     int code = 0;
     std::string_view value;
+    // The pages read are given back every few megabytes: a big drawing then
+    // never holds the whole file and the lists in memory at once.
+    constexpr std::ptrdiff_t kReleaseStep = std::ptrdiff_t{8} << 20;
+    const char* releasedTo = parts_.entities.data();
+    unsigned sinceCheck = 0;
     while (in.NextEntity(type)) {
+        if (++sinceCheck == 4096) {
+            sinceCheck = 0;
+            if (in.Position() - releasedTo >= kReleaseStep) {
+                releasedTo = in.Position();
+                data_.ReleaseBefore(releasedTo);
+            }
+        }
         switch (EntityKindOf(type)) {
         case DxfEntityKind::Line:
             while (in.NextGroup(code, value)) {
                 switch (code) {
-                case 10: line.p1.x = DxfAtof(value); break;
-                case 20: line.p1.y = DxfAtof(value); break;
-                case 11: line.p2.x = DxfAtof(value); break;
-                case 21: line.p2.y = DxfAtof(value); break;
+                case 10: line.p1.x = DxfAtofWithin(value, limit); break;
+                case 20: line.p1.y = DxfAtofWithin(value, limit); break;
+                case 11: line.p2.x = DxfAtofWithin(value, limit); break;
+                case 21: line.p2.y = DxfAtofWithin(value, limit); break;
                 default: break;
                 }
             }
@@ -468,10 +671,10 @@ bool CDXFReader::ReadEntities(CDTextList& texts, CDArcList& arcs, CDLineList& li
             while (in.NextGroup(code, value)) {
                 switch (code) {
                 case 1: text.strText = platform::Cp932ToUtf8(value); break;
-                case 10: text.ptPos.x = DxfAtof(value); break;
-                case 20: text.ptPos.y = DxfAtof(value); break;
-                case 40: text.ptSize.x = DxfAtof(value); break;
-                case 50: text.ptSize.y = DxfAtof(value); break;
+                case 10: text.ptPos.x = DxfAtofWithin(value, limit); break;
+                case 20: text.ptPos.y = DxfAtofWithin(value, limit); break;
+                case 40: text.ptSize.x = DxfAtofWithin(value, limit); break;
+                case 50: text.ptSize.y = DxfAtofWithin(value, limit); break;
                 default: break;
                 }
             }
@@ -480,11 +683,11 @@ bool CDXFReader::ReadEntities(CDTextList& texts, CDArcList& arcs, CDLineList& li
         case DxfEntityKind::Arc:
             while (in.NextGroup(code, value)) {
                 switch (code) {
-                case 10: arc.ptCenter.x = DxfAtof(value); break;
-                case 20: arc.ptCenter.y = DxfAtof(value); break;
-                case 40: arc.dRadius = DxfAtof(value); break;
-                case 50: arc.ptAngles.x = DxfAtof(value); break;
-                case 51: arc.ptAngles.y = DxfAtof(value); break;
+                case 10: arc.ptCenter.x = DxfAtofWithin(value, limit); break;
+                case 20: arc.ptCenter.y = DxfAtofWithin(value, limit); break;
+                case 40: arc.dRadius = DxfAtofWithin(value, limit); break;
+                case 50: arc.ptAngles.x = DxfAtofWithin(value, limit); break;
+                case 51: arc.ptAngles.y = DxfAtofWithin(value, limit); break;
                 default: break;
                 }
             }
@@ -493,10 +696,10 @@ bool CDXFReader::ReadEntities(CDTextList& texts, CDArcList& arcs, CDLineList& li
         case DxfEntityKind::Circle:
             while (in.NextGroup(code, value)) {
                 switch (code) {
-                case 10: arc.ptCenter.x = DxfAtof(value); break;
-                case 20: arc.ptCenter.y = DxfAtof(value); break;
+                case 10: arc.ptCenter.x = DxfAtofWithin(value, limit); break;
+                case 20: arc.ptCenter.y = DxfAtofWithin(value, limit); break;
                 case 40:
-                    arc.dRadius = DxfAtof(value);
+                    arc.dRadius = DxfAtofWithin(value, limit);
                     arc.ptAngles.Set(0.0, 360.0);
                     break;
                 default: break;
@@ -508,8 +711,7 @@ bool CDXFReader::ReadEntities(CDTextList& texts, CDArcList& arcs, CDLineList& li
             break;
         }
     }
-    AppendAll(lines, newLines);
-    AppendAll(arcs, newArcs);
+    data_.RewindRelease();
     return true;
 }
 

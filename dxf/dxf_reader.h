@@ -37,6 +37,8 @@ public:
     // reads as 0.
     bool Next(int& code, std::string_view& value);
     bool AtEnd() const { return pos_ >= text_.size(); }
+    // Where the next line starts.
+    const char* Position() const { return text_.data() + pos_; }
 
 private:
     // Line ends are found 64 bytes at a time: mask_ holds the line feeds of
@@ -80,6 +82,8 @@ public:
     bool NextGroup(int& code, std::string_view& value);
     // The next entity whole.
     bool Next(DxfEntityView& entity);
+    // Where the next group starts.
+    const char* Position() const { return groups_.Position(); }
 
 private:
     DxfGroupReader groups_;
@@ -105,21 +109,39 @@ bool SplitDxfParts(std::string_view source, DxfParts& parts);
 // "LAYER", "  2" in turn, then a line holding the first layer's name.
 bool FindLayerTable(std::string_view header, std::string* firstLayer = nullptr);
 
-// A whole file in memory.
+// A whole regular file in memory: one read-only private mapping of it, or,
+// for what cannot be mapped (an empty size, as files of /proc report, or a
+// file system without mappings), a copy read into the heap. A mapping reads
+// the file's pages where they lie, with no copy and no fresh memory to fill.
 class DxfFileBuffer {
 public:
-    std::string_view View() const { return {data_.get(), size_}; }
-    void Reset() { data_.reset(); size_ = 0; }
+    DxfFileBuffer() = default;
+    ~DxfFileBuffer() { Reset(); }
+    DxfFileBuffer(const DxfFileBuffer&) = delete;
+    DxfFileBuffer& operator=(const DxfFileBuffer&) = delete;
+
+    std::string_view View() const { return {data_, size_}; }
+    void Reset();
     // Reads a whole regular file; false for anything else (missing, a folder,
     // a device, a FIFO) or on a read error.
     bool ReadRegularFile(const std::string& path);
+    bool Mapped() const { return mapped_; }
+    // Gives the mapped pages wholly before p back to the system; reading them
+    // again pages them in from the file. Nothing happens to a heap copy.
+    void ReleaseBefore(const char* p);
+    // The next pass over the text gives its pages back from the start again.
+    void RewindRelease() { released_ = 0; }
+    // True once part of the mapping lay past the end of a file that shrank
+    // while mapped: those bytes read as zero (never a crash).
+    bool Shrank() const;
 
 private:
-    struct Free {
-        void operator()(char* p) const;
-    };
-    std::unique_ptr<char, Free> data_;
+    char* data_ = nullptr;
     std::size_t size_ = 0;
+    std::size_t mapBytes_ = 0;  // length of the mapping (whole pages)
+    std::size_t released_ = 0;  // bytes from the start already given back
+    bool mapped_ = false;
+    int guard_ = -1;            // slot of the mapping in the shrink guard
 };
 
 class CDXFReader {

@@ -229,6 +229,9 @@ void CDXFWriter::WriteHeaderSection(CDPoint extMin, CDPoint extMax)
 {
     BeginSection();
     Group("  2", "HEADER");
+    // Readers off Windows take the names as cp1252 unless the code page is declared.
+    Group("  9", "$DWGCODEPAGE");
+    Group("  3", "ANSI_932");
     Group("  9", "$EXTMIN");
     GroupReal(" 10", extMin.x);
     GroupReal(" 20", extMin.y);

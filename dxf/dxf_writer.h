@@ -1,6 +1,6 @@
 #pragma once
 // The ASCII DXF writer of the road-path and result exports: HEADER with the
-// extents, TABLES (nine line types, one text style, the layers) and ENTITIES
+// code page (ANSI_932) and the extents, TABLES (nine line types, one text style, the layers) and ENTITIES
 // (LINE, ARC, TEXT). Lines end with CR LF; names and texts are UTF-8 inside
 // and CP932 in the file; numbers never depend on the locale.
 //

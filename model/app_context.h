@@ -4,6 +4,8 @@
 #include <string>
 
 class CDovUziruzFormat;
+class IVehicleSheetHook; // model/vehicle_sheet_hook.h
+class IConditionSheetHook; // model/condition_sheet_hook.h
 
 // The extension library's services as the model sees them (the application's
 // bridge implements it; absent when the library is not loaded).
@@ -21,6 +23,8 @@ struct AppContext {
     int m_nLastCondPage = 0;        // page on which a condition sheet opens
     CDovUziruzFormat* m_pLayerFormat = nullptr; // the layer-format list, when created
     IExtensionHook* m_pExtension = nullptr;
+    IVehicleSheetHook* m_pVehicleSheet = nullptr; // the vehicle size editor, when there is a window
+    IConditionSheetHook* m_pConditionSheets = nullptr; // the turning-condition sheets, when there is a window
 };
 
 AppContext& App();

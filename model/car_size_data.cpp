@@ -209,16 +209,16 @@ void CCarSizeData::DrawBuilt(platform::DrawContext& dc, int cw, int ch, bool bTi
     }
 }
 
-void CCarSizeData::ImportDxf()
+bool CCarSizeData::ImportDxf()
 {
     if (m_bInPoleChain && m_nIndex == 0) {
         platform::ShowMessage(kPoleTractorImportMessage);
-        return;
+        return false;
     }
     IExtensionHook* ext = App().m_pExtension;
     const std::string path = ext ? ext->GetVehicleDxfFileName() : std::string();
     if (path.empty())
-        return;
+        return false;
 
     // Everything is read into locals and taken over only when the whole
     // drawing was accepted: a bad file after a good import keeps that import
@@ -234,20 +234,20 @@ void CCarSizeData::ImportDxf()
         CDXFReader reader;
         if (!reader.SplitSections(path, "要素1.txt", "head1.txt")) {
             platform::ShowMessage(kImportOpenFailedMessage);
-            return;
+            return false;
         }
         if (!reader.ReadLayerAndExtents()) {
             platform::ShowMessage(kImportNotDxfMessage);
-            return;
+            return false;
         }
         if (!reader.ReadEntities(texts, arcs, lines)) {
             platform::ShowMessage(kImportReadFailedMessage);
-            return;
+            return false;
         }
         extents = reader.rcExtents;
         if (!reader.FindLineOnLayer(axle, kAxleLayerName)) {
             platform::ShowMessage(kImportNoAxleMessage);
-            return;
+            return false;
         }
         hasCoupling = reader.FindArcOnLayer(coupling, kAxleLayerName);
     }
@@ -267,7 +267,7 @@ void CCarSizeData::ImportDxf()
     // length (or none that is a number) would give the unit no wheelbase.
     if (!(len > 0.0) || len > kMaxImportAxleLength) {
         platform::ShowMessage(kImportScaleMessage);
-        return;
+        return false;
     }
     const CDPoint back = origin.Negated();
     lines.Offset(back);
@@ -285,6 +285,7 @@ void CCarSizeData::ImportDxf()
     m_dTrack = m_dFrontOverhang = m_dRearOverhang = m_dLeftOverhang = m_dRightOverhang = 0.0;
     m_dWidth = 0.0;
     m_ptCouplingOffset = m_ptImportCoupling;
+    return true;
 }
 
 // ---- the outline's side of the buffer ----

@@ -72,9 +72,10 @@ public:
     void DrawPreview(platform::DrawContext& dc, int clientWidth, int clientHeight, bool bTilted);
 
     // Reads a vehicle outline from the DXF file that the extension library's
-    // file choice names (App().m_pExtension). Afterwards m_bImported tells
-    // whether it succeeded. A failed import leaves the buffer as it was.
-    void ImportDxf();
+    // file choice names (App().m_pExtension). True when a shape was taken
+    // over; a failed import leaves the buffer as it was, so after a failure
+    // m_bImported may still tell of an earlier import.
+    bool ImportDxf();
     // Back to the built outline; dimensions, wheelbase and coupling stay.
     void ClearImport();
 

@@ -163,6 +163,13 @@ std::string CLocusManeger::ConditionProblem() const
     using platform::Format;
     if (m_nLocusMode != LOCUS_SIMPLE_TURN && m_nLocusMode != LOCUS_ROAD)
         return Format("旋回の種類の値が正しくありません(%d)。\n旋回条件を設定し直してください。", m_nLocusMode);
+    // A document may hold a wheelbase no page lets through; it opens, but does not run.
+    int unit = 1;
+    for (const CCenterBone* u = m_pCar.get(); u; u = u->m_pNext.get(), ++unit) {
+        if (!IsValidWheelbase(u->m_dWheelbase))
+            return Format("%d台目の車両のホイールベースが正しくありません(a=%.3lf)。\n%s", unit, u->m_dWheelbase,
+                          kBadWheelbaseMessage);
+    }
     // The drawing step of the page is 0.1 .. 10 m; the run uses the run state's copy.
     double step = m_dDrawStep;
     bool stepBad = !InRange(step, 0.1, 10.0);

@@ -163,9 +163,15 @@ public:
     // Simple-turn reference path.
     bool MakeSimpleTurnPath(SimpleTurnParams* pParams);
 
-    // Condition sheets and recomputation.
-    bool SetSimpleTurnConditions();
-    bool SetContinuousTurnConditions();
+    // Condition sheets and recomputation. True when the sheet was confirmed
+    // and its conditions taken over. *pChanged (when given) tells whether the
+    // case changed at all: also after Cancel or a refused take-over when the
+    // combination or road page edited the case in place.
+    bool SetSimpleTurnConditions(bool* pChanged = nullptr);
+    bool SetContinuousTurnConditions(bool* pChanged = nullptr);
+    // The vehicle size wizard. True when the case changed: the wizard was
+    // finished (its edits taken over), or a page changed a unit at once before
+    // Cancel; the old results are then gone and the caller recomputes.
     bool EditVehicleSizes();
     void RecalcAll();
 

@@ -102,6 +102,18 @@ bool IsBlankRest(std::string_view s)
     return true;
 }
 
+// x, a TAB, y, a TAB and a radius (or "S"): a row, not the piece of one.
+bool IsWholeRow(std::string_view line)
+{
+    const std::size_t tab1 = line.find('\t');
+    if (tab1 == std::string_view::npos || IsBlankRest(line.substr(0, tab1)))
+        return false;
+    const std::size_t tab2 = line.find('\t', tab1 + 1);
+    if (tab2 == std::string_view::npos || IsBlankRest(line.substr(tab1 + 1, tab2 - tab1 - 1)))
+        return false;
+    return !IsBlankRest(line.substr(tab2 + 1));
+}
+
 } // namespace
 
 bool CLocusManeger::ImportRoadDxf()
@@ -245,13 +257,10 @@ bool CLocusManeger::ImportRoadFromClipboard()
         return false;
 
     // The whole text is read before the road is touched, so a text that is not
-    // a road path (no line feed at all, or a line without two TABs) leaves the
-    // road as it was. A last line without its line feed still counts.
+    // a road path (a line without two TABs, or no row at all) leaves the road
+    // as it was. Text after the last line feed counts when it is a whole row
+    // and is ignored when it is only a fragment of one.
     const std::string& src = *text;
-    if (src.find('\n') == std::string::npos) {
-        platform::ShowMessage("取込エラー");
-        return false;
-    }
     std::vector<CRoadPoint> points;
     std::size_t pos = 0;
     while (pos < src.size()) {
@@ -259,7 +268,7 @@ bool CLocusManeger::ImportRoadFromClipboard()
         const bool last = lf == std::string::npos;
         std::string_view line(src.data() + pos, (last ? src.size() : lf) - pos);
         pos = last ? src.size() : lf + 1;
-        if (last && IsBlankRest(line))
+        if (last && !IsWholeRow(line))
             break;
         CRoadPoint pt;
         if (!ParseRoadLine(line, pt)) {
@@ -267,6 +276,10 @@ bool CLocusManeger::ImportRoadFromClipboard()
             return false;
         }
         points.push_back(pt);
+    }
+    if (points.empty()) {
+        platform::ShowMessage("取込エラー");
+        return false;
     }
 
     ClearRoadPoints();

@@ -41,12 +41,6 @@ public:
     int Position() const { return t_unitsInChain; }
 };
 
-std::string WheelbaseProblem(int position, double a)
-{
-    return platform::Format("%d台目の車両のホイールベースが正しくありません(a=%.3lf)。\n%s", position, a,
-                            kBadWheelbaseMessage);
-}
-
 void ReadLineImages(platform::Archive& ar, CDLineList& list)
 {
     const uint32_t n = ar.ReadCount();
@@ -70,8 +64,7 @@ void CCenterBone::Serialize(platform::Archive& ar)
     // Counted both ways: a chain the reader would refuse is never written.
     const ChainDepth depth;
     if (ar.IsStoring()) {
-        if (!IsValidWheelbase(m_dWheelbase))
-            throw DocumentFormatError(WheelbaseProblem(depth.Position(), m_dWheelbase));
+        // A wheelbase the run refuses is stored as it is, so it can be corrected later.
         ar.WriteInt(m_nCadColor);
         ar.WriteInt(m_nIndex);
         ar.WriteDouble(m_dWheelbase);
@@ -112,9 +105,8 @@ void CCenterBone::Serialize(platform::Archive& ar)
     DeleteMembers();
     m_nCadColor = ar.ReadInt();
     m_nIndex = ar.ReadInt();
+    // A wheelbase of 0 or less still opens; only the run refuses it.
     m_dWheelbase = ar.ReadDouble();
-    if (!IsValidWheelbase(m_dWheelbase))
-        throw DocumentFormatError(WheelbaseProblem(depth.Position(), m_dWheelbase));
     m_dSteer = ar.ReadDouble();
     m_dHeading = ar.ReadDouble();
     m_dSpare1 = ar.ReadDouble();

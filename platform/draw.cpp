@@ -1,5 +1,6 @@
 #include "platform/draw.h"
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <initializer_list>
@@ -116,8 +117,15 @@ void Picture::Play(DrawContext& dc) const
     }
 }
 
+uint64_t Picture::NextSerial()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1);
+}
+
 void Picture::Clear()
 {
+    serial_ = NextSerial();
     records_.clear();
     pens_.clear();
     brushes_.clear();

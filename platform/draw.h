@@ -115,8 +115,17 @@ public:
     void Clear();
     bool Empty() const { return records_.empty(); }
     const std::vector<Record>& Records() const { return records_; }
+    const std::vector<Pen>& Pens() const { return pens_; }
+    const std::vector<Brush>& Brushes() const { return brushes_; }
+    const std::vector<Font>& Fonts() const { return fonts_; }
+    const std::vector<std::vector<IPoint>>& Runs() const { return runs_; }
+    // Differs between any two pictures made (or cleared) in this process, so
+    // that whoever keeps a picture's pixels can tell a new picture from it.
+    uint64_t Serial() const { return serial_; }
 
 private:
+    static uint64_t NextSerial();
+    uint64_t serial_ = NextSerial();
     std::vector<Record> records_;
     std::vector<Pen> pens_;
     std::vector<Brush> brushes_;

@@ -3,7 +3,8 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 PACKAGES=(cmake g++ make qt6-base-dev libgtest-dev fonts-ipafont-gothic xvfb xauth
-          python3 python3-ezdxf libdxflib-dev clang libclang-rt-14-dev locales imagemagick)
+          python3 python3-ezdxf libdxflib-dev clang libclang-rt-14-dev locales imagemagick
+          qt6-translations-l10n libx11-dev libxcb1-dev xcompmgr xdotool x11-utils)
 
 vantrel_install_missing() {
     local missing=()

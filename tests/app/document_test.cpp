@@ -58,9 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EnableCase{ID_BACK_LOAD, true, true}, EnableCase{ID_BACK_SHOW, false, false},
                       EnableCase{ID_BACK_HIDE, false, false}, EnableCase{ID_BACK_CLEAR, false, false},
                       EnableCase{ID_FILE_SAVE, true, true},
-                      // the condition sheets come later
-                      EnableCase{ID_SIMPLE_TURN, false, false}, EnableCase{ID_CONTINUOUS_TURN, false, false},
-                      EnableCase{ID_EASY_SETTINGS, false, false}));
+                      EnableCase{ID_SIMPLE_TURN, true, true}, EnableCase{ID_CONTINUOUS_TURN, true, true},
+                      EnableCase{ID_EASY_SETTINGS, true, true}));
 
 TEST_F(DocTest, NewCaseThenConfirmedConditions)
 {

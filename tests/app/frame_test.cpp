@@ -22,6 +22,8 @@
 
 #include "test_label.h"
 #include "app/case_bridge.h"
+#include "app/condition_sheet_runner.h"
+#include "app/my_pro_sheet.h"
 #include "app/main_frame.h"
 #include "app/vantrel_app.h"
 #include "app/vantrel_doc.h"
@@ -30,6 +32,7 @@
 #include "model/app_context.h"
 #include "model/document_file.h"
 #include "model/locus_maneger.h"
+#include "model/vehicle_sheet_hook.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/user_services.h"
@@ -38,6 +41,17 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The vehicle size wizard (F4), cancelled at once.
+class CancelledSizeSheet : public IVehicleSheetHook {
+public:
+    int runs = 0;
+    VehicleSheetOutcome RunVehicleSizeSheet(const std::string&, const std::vector<VehicleSizePageSpec>&, bool) override
+    {
+        ++runs;
+        return {};
+    }
+};
 
 class Shell : public ::testing::Test {
 protected:
@@ -177,8 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{ID_ZOOM_IN_TOOL, true, true}, RuleCase{ID_WINDOW_NEW, true, true},
                       RuleCase{ID_FILE_SAVE_AS, true, true},
                       // later issues: they exist and stay disabled
-                      RuleCase{ID_SIMPLE_TURN, false, false}, RuleCase{ID_EASY_SETTINGS, false, false},
-                      RuleCase{ID_OPERATION_SETTINGS, false, false}, RuleCase{ID_TRACE_MODE, false, false},
+                      RuleCase{ID_SIMPLE_TURN, true, true}, RuleCase{ID_CONTINUOUS_TURN, true, true},
+                      RuleCase{ID_EASY_SETTINGS, true, true},
+                      RuleCase{ID_OPERATION_SETTINGS, false, false}, RuleCase{ID_TRACE_MODE, true, true},
+                      RuleCase{ID_REVERSE_TRACE_MODE, true, true},
                       RuleCase{ID_APP_ABOUT, false, false}, RuleCase{ID_HELP_TIPS, false, false},
                       RuleCase{ID_EXTENSION_ABOUT, false, false}));
 
@@ -201,7 +217,8 @@ TEST_F(Shell, ZoomToolsToggleAndSwitch)
     EXPECT_TRUE(sb->currentMessage().isEmpty());
     // A disabled command does nothing, also from its key.
     const size_t docs = TheApp().Documents().size();
-    Frame().OnCommand(ID_SIMPLE_TURN);
+    Frame().OnCommand(ID_SHOW_RESULTS); // nothing computed yet
+    EXPECT_TRUE(ui.opened.empty());
     EXPECT_FALSE(Frame().ActiveDocument()->IsModified());
     EXPECT_EQ(TheApp().Documents().size(), docs);
 }
@@ -399,7 +416,20 @@ TEST_P(Keys, ReachTheirCommands)
     CVantrelDoc* doc = Frame().ActiveDocument();
     doc->ApplyConditions(); // a background needs a computed case
     const int docs = int(TheApp().Documents().size());
+    // F5 and F6 open their condition sheet: here it is cancelled at once.
+    int sheets = 0;
+    SetConditionSheetDriver([&sheets](CMyProSheet& s) {
+        ++sheets;
+        s.Press(SheetButton::Cancel);
+    });
+    CancelledSizeSheet sizeSheet;
+    App().m_pVehicleSheet = &sizeSheet;
     emit key->activated();
+    App().m_pVehicleSheet = nullptr;
+    SetConditionSheetDriver(nullptr);
+    const std::string k = c.key;
+    EXPECT_EQ(sheets, k == "F5" || k == "F6" ? 1 : 0);
+    EXPECT_EQ(sizeSheet.runs, k == "F4" ? 1 : 0);
     EXPECT_EQ(1 - int(ui.openFiles.size()), c.openAsked);
     EXPECT_EQ(1 - int(ui.saveFiles.size()), c.saveAsked);
     EXPECT_EQ(int(TheApp().Documents().size()) - docs, c.newDocs);
@@ -413,7 +443,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table128, Keys,
     ::testing::Values(KeyCase{"Ctrl+N", nullptr, 0, 0, 1, false}, KeyCase{"Ctrl+O", "case", 1, 0, 1, false},
                       KeyCase{"Ctrl+S", nullptr, 0, 1, 0, false}, KeyCase{"F7", "dxf", 1, 0, 0, true},
-                      // the condition sheets come later: their keys stay dead
                       KeyCase{"F4", nullptr, 0, 0, 0, false}, KeyCase{"F5", nullptr, 0, 0, 0, false},
                       KeyCase{"F6", nullptr, 0, 0, 0, false}));
 

@@ -70,7 +70,23 @@ TEST_P(Tolerance, NonPositiveOrUnreadableBecomesTiny)
 INSTANTIATE_TEST_SUITE_P(Values, Tolerance,
                          ::testing::Values(TolCase{"abc", 1e-07}, TolCase{"0", 1e-07}, TolCase{"-1", 1e-07},
                                            TolCase{"", 1e-07}, TolCase{"0.000000", 1e-07},
-                                           TolCase{"0.010000", 0.01}, TolCase{" 2.5mm", 2.5}));
+                                           TolCase{"0.010000", 0.01}, TolCase{" 2.5mm", 2.5},
+                                           TolCase{"1e999", 1e-07}, TolCase{"1e-07", 1e-07}));
+
+// Whatever tolerance the operation settings confirm comes back bit for bit.
+class ToleranceRoundTrip : public ::testing::TestWithParam<double> {};
+TEST_P(ToleranceRoundTrip, ReadsBackTheSameValue)
+{
+    Store s;
+    AppSettings a;
+    a.m_dDXFMinDelata = GetParam();
+    a.WriteOperationSettings(s.store);
+    AppSettings b;
+    b.Load(s.store);
+    EXPECT_EQ(b.m_dDXFMinDelata, GetParam()) << s.store.GetString(kSectionSettings, "DXFMinDelata");
+}
+INSTANTIATE_TEST_SUITE_P(Values, ToleranceRoundTrip,
+                         ::testing::Values(1e-07, 0.1, 1.0 / 3.0, 0.0005, 123456.789, 5e-324, 1.7976931348623157e308));
 
 TEST(Settings, OtherValuesAreTakenAsStored)
 {
@@ -110,10 +126,10 @@ TEST(Settings, TextsWrittenAtExitAndByOperationSettings)
     a.WriteAtExit(s.store);
     EXPECT_EQ(s.store.GetString(kSectionSettings, "JdnBackColor"), "-1");
 
-    a.m_dDXFMinDelata = 1e-07; // rounds to zero at six decimals and reads back as 1e-07
+    a.m_dDXFMinDelata = 1e-07; // written so that it reads back as itself
     a.m_iCADFileScale = 1000;
     a.WriteOperationSettings(s.store);
-    EXPECT_EQ(s.store.GetString(kSectionSettings, "DXFMinDelata"), "0.000000");
+    EXPECT_EQ(s.store.GetString(kSectionSettings, "DXFMinDelata"), "1e-07");
     EXPECT_EQ(s.store.GetInt(kSectionSettings, "iCADFileScale", 0), 1000);
     AppSettings b;
     b.Load(s.store);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/numbers.h"
@@ -435,6 +437,33 @@ TEST_F(ReaderFiles, EntityEdgeCases)
     }
 }
 
+TEST_F(ReaderFiles, CoordinatesReadAsAtofReadsThem)
+{
+    // The entity pass reads the common number forms eight bytes at a time:
+    // every form, short or long, near the end of the entities or not, reads as DxfAtof.
+    const std::vector<std::string> values = {
+        "-4987.655", "12.345", "0.0625", "7", "-7.", ".5", "-.5", "+2.25", " 1.5", "\t-3", "1e3", "2.5E-2",
+        "12345678.5", "1234567.5", "1.23456789", "0.1234567", "9999999.9999999", "1.5x", "1.5 2", ".", "-", "",
+        "abc", "00000000012.5", "-0", "3.1415926535897932384626"};
+    std::vector<std::string> entities;
+    for (const std::string& v : values)
+        for (const char* code : {" 10", " 20", " 11", " 21"}) {
+            if (std::string(code) == " 10")
+                entities.insert(entities.end(), {"  0", "LINE"});
+            entities.insert(entities.end(), {code, v});
+        }
+    for (const char* eol : {"\r\n", "\n"}) {
+        auto r = ReadAll(Put("numbers.dxf", Join(WithHeader(entities), eol)));
+        ASSERT_EQ(r.lines.size(), values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            SCOPED_TRACE(values[i]);
+            const double want = DxfAtof(values[i]);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(r.lines[i].p1.x), std::bit_cast<std::uint64_t>(want));
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(r.lines[i].p2.y), std::bit_cast<std::uint64_t>(want));
+        }
+    }
+}
+
 TEST_F(ReaderFiles, LastEntityBeforeEndsecReadInFull)
 {
     auto r = ReadAll(Put("last.dxf", Join(WithHeader({"  0", "LINE", " 10", "1", " 20", "2", " 11", "3", " 21", "4"}),
@@ -563,6 +592,158 @@ TEST_F(ReaderFiles, WriterOutputReadsBack)
     ASSERT_TRUE(again.SplitSections(path));
     ASSERT_TRUE(again.ReadLayerAndExtents());
     EXPECT_EQ(again.FirstLayer(), "CAR");
+}
+
+// ---- reading through a mapping of the file ----
+
+// The lines of a text as a plain splitter sees them (CR LF or LF ends a line).
+std::vector<std::string> PlainLines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t nl = text.find('\n', from);
+        if (nl == std::string::npos) {
+            out.push_back(text.substr(from));
+            break;
+        }
+        std::size_t stop = nl;
+        if (stop > from && text[stop - 1] == '\r')
+            --stop;
+        out.push_back(text.substr(from, stop - from));
+        from = nl + 1;
+    }
+    return out;
+}
+
+struct MapEndCase {
+    const char* name;
+    const char* ending;  // what follows the last "EOF"
+    int pages;           // the file is this many pages long, or one byte over when negative
+};
+
+void PrintTo(const MapEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MappingEnd : public ReaderFiles, public ::testing::WithParamInterface<MapEndCase> {};
+
+// Files that end exactly at a page end (where nothing is mapped after them)
+// or just past one, with every kind of last line end: the mapping is read to
+// its last byte and never beyond.
+TEST_P(MappingEnd, ReadsToTheLastByteAndNoFurther)
+{
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t size = GetParam().pages > 0 ? page * GetParam().pages : page * -GetParam().pages + 1;
+    const std::string ending = GetParam().ending;
+    const std::string head = Join(WithHeader({"  0", "LINE", " 10", "1", " 20", "2", " 11", "3", " 21", "4", "  0",
+                                              "TEXT", "  1"},
+                                             false),
+                                  "\r\n");
+    const std::string tail = "\r\n  0\r\nENDSEC\r\n  0\r\nEOF" + ending;
+    ASSERT_LT(head.size() + tail.size(), size);
+    const std::string bytes = head + std::string(size - head.size() - tail.size(), 'x') + tail;
+    ASSERT_EQ(bytes.size(), size);
+    const std::string path = Put("end.dxf", bytes);
+
+    DxfFileBuffer buffer;
+    ASSERT_TRUE(buffer.ReadRegularFile(path));
+    EXPECT_TRUE(buffer.Mapped());
+    ASSERT_EQ(buffer.View(), bytes);
+    DxfGroupReader in(buffer.View());
+    std::vector<std::string> got;
+    std::string_view line;
+    while (in.NextLine(line))
+        got.emplace_back(line);
+    EXPECT_EQ(got, PlainLines(bytes));
+    EXPECT_EQ(got.back(), ending == "\r" ? "EOF\r" : "EOF");
+
+    auto r = ReadAll(path);
+    EXPECT_TRUE(r.split && r.layers && r.read);
+    EXPECT_EQ(LinesOf(r.lines), (std::vector<CDLine>{{{1, 2}, {3, 4}}}));
+    ASSERT_EQ(r.texts.size(), 1u);
+    EXPECT_EQ(r.texts[0].strText.size(), size - head.size() - tail.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MappingEnd,
+                         ::testing::Values(MapEndCase{"CrLfAtAPageEnd", "\r\n", 1},
+                                           MapEndCase{"LfAtAPageEnd", "\n", 2},
+                                           MapEndCase{"LoneCrAtAPageEnd", "\r", 1},
+                                           MapEndCase{"NoLineEndAtAPageEnd", "", 2},
+                                           MapEndCase{"CrLfOneBytePast", "\r\n", -1},
+                                           MapEndCase{"NoLineEndOneBytePast", "", -2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReaderFiles, EmptyAndUnmappableFilesAreRead)
+{
+    // An empty file has nothing to map: it reads as empty text and fails the split.
+    const std::string empty = Put("empty.dxf", "");
+    DxfFileBuffer buffer;
+    ASSERT_TRUE(buffer.ReadRegularFile(empty));
+    EXPECT_FALSE(buffer.Mapped());
+    EXPECT_TRUE(buffer.View().empty());
+    CDXFReader reader;
+    EXPECT_FALSE(reader.SplitSections(empty));
+    EXPECT_EQ(reader.bSplit, 0);
+
+    // Files of /proc say they hold 0 bytes and still have text: read, not mapped.
+    ASSERT_TRUE(buffer.ReadRegularFile("/proc/self/status"));
+    EXPECT_FALSE(buffer.Mapped());
+    EXPECT_NE(buffer.View().find("Name:"), std::string_view::npos);
+}
+
+// Many LINE entities, and the offset where entity `cut` begins.
+std::string ManyLines(int count, int cut, std::size_t& cutOffset)
+{
+    std::vector<std::string> entities;
+    std::string text = Join(WithHeader({}, false), "\r\n");
+    for (int i = 0; i < count; ++i) {
+        if (i == cut)
+            cutOffset = text.size();
+        text += Join({"  0", "LINE", " 10", std::to_string(i), " 20", "1", " 11", "2", " 21", "3"}, "\r\n");
+    }
+    return text + Join({"  0", "ENDSEC", "  0", "EOF"}, "\r\n");
+}
+
+TEST_F(ReaderFiles, FileThatShrinksWhileMappedReadsAsCutShort)
+{
+    // Another program rewrites the file shorter between the split and the
+    // entity pass: the pages past its new end read as zero bytes instead of
+    // ending the program, and the entities before the cut are all there.
+    std::size_t cutOffset = 0;
+    const std::string text = ManyLines(4000, 1500, cutOffset);
+    const std::string path = Put("shrinks.dxf", text);
+    CDXFReader reader;
+    ASSERT_TRUE(reader.SplitSections(path) && reader.ReadLayerAndExtents());
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cutOffset)), 0);
+    CDTextList t;
+    CDArcList a;
+    CDLineList l;
+    EXPECT_TRUE(reader.ReadEntities(t, a, l));
+    ASSERT_EQ(l.size(), 1500u);
+    EXPECT_EQ(l[1499], CDLine({1499, 1}, {2, 3}));
+    // Read again after the cut: the file as it is now.
+    auto r = ReadAll(path);
+    EXPECT_EQ(LinesOf(r.lines), LinesOf(l));
+}
+
+TEST_F(ReaderFiles, FileThatGrowsWhileMappedReadsAsItWas)
+{
+    std::size_t cutOffset = 0;
+    const std::string text = ManyLines(100, 0, cutOffset);
+    const std::string path = Put("grows.dxf", text);
+    CDXFReader reader;
+    ASSERT_TRUE(reader.SplitSections(path) && reader.ReadLayerAndExtents());
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(3 * 4096 + 17, '\n');
+    CDTextList t;
+    CDArcList a;
+    CDLineList l;
+    EXPECT_TRUE(reader.ReadEntities(t, a, l));
+    EXPECT_EQ(l.size(), 100u);
+    DxfParts parts;
+    ASSERT_TRUE(SplitDxfParts(text, parts));
+    EXPECT_EQ(reader.EntitiesPart(), parts.entities);
 }
 
 TEST_F(ReaderFiles, ReadersAtOnceShareNothingAndPathsMayBeLong)

@@ -6,6 +6,10 @@
   interop.py reader DXF_DUMP   drawings written by ezdxf (R12 and R2000, CR LF and
                                LF) must read back into the same entities, and
                                the layer lookups must find them on their layers
+  interop.py codepage DXF_DUMP VANTREL_CASE
+                               ezdxf told no encoding reads the Japanese layer
+                               names of our sample, of a result DXF and of a road
+                               DXF exactly: every file declares its code page
 
 Exit status 0 passes, 1 fails, 77 skips (ezdxf missing).
 """
@@ -106,6 +110,42 @@ def check_writer(tool, tmp):
           "extents in the header")
 
 
+RESULT_LAYERS = ["車両-1台目", "ハンドル増分", "最大車両幅", "進行方向", "走行路", "Rw最外車両半径",
+                 "Rc車両中心半径", "Rs最外車軸半径", "Ro車軸中心半径", "Ri最内車軸半径"]
+
+
+def layer_names(doc):
+    return [layer.dxf.name for layer in doc.layers if layer.dxf.name not in ("0", "Defpoints")]
+
+
+def check_codepage(tool, driver, tmp):
+    sample = os.path.join(tmp, "ours.dxf")
+    check(subprocess.run([tool, "sample", sample]).returncode == 0, "sample drawing written")
+    result = os.path.join(tmp, "result.dxf")
+    road = os.path.join(tmp, "road.dxf")
+    case = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "document", "default.vtl")
+    # The road export after the result export takes the result's layer records.
+    run = subprocess.run([driver, case, "--result-dxf", result, "--road-dxf", road], capture_output=True)
+    check(run.returncode == 0, "the default case writes its DXF files (%s)" % run.stderr.decode("utf-8", "replace"))
+    wanted = {sample: ["CAR", "Circle", "文字層"], result: RESULT_LAYERS, road: None}
+    for path, want in wanted.items():
+        name = os.path.basename(path)
+        check(os.path.exists(path), "%s written" % name)
+        if not os.path.exists(path):
+            continue
+        name = os.path.basename(path)
+        doc = ezdxf.readfile(path)  # no encoding: the header must say it
+        check(doc.header.get("$DWGCODEPAGE") == "ANSI_932", "%s declares ANSI_932 (%r)" % (name, doc.header.get("$DWGCODEPAGE")))
+        check(doc.encoding == "cp932", "%s decoded as %s" % (name, doc.encoding))
+        names = layer_names(doc)
+        if want is None:  # the road export lists the layer formats: the names as cp932 gives them
+            want = layer_names(ezdxf.readfile(path, encoding="cp932"))
+            check(any(ord(c) > 127 for n in want for c in n), "%s has Japanese layer names: %s" % (name, want))
+        check(sorted(names) == sorted(want), "%s layers %s != %s" % (name, names, want))
+        layers_used = {e.dxf.layer for e in doc.modelspace()}
+        check(layers_used <= set(names) | {"0"}, "%s entities on listed layers: %s" % (name, sorted(layers_used)))
+
+
 def make_drawing(version):
     doc = ezdxf.new(version)
     doc.header["$DWGCODEPAGE"] = "ANSI_932"
@@ -168,14 +208,17 @@ def check_reader(tool, tmp):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("writer", "reader"):
+    mode = sys.argv[1] if len(sys.argv) > 1 else ""
+    if (mode, len(sys.argv)) not in (("writer", 3), ("reader", 3), ("codepage", 4)):
         print(__doc__)
         return 2
     with tempfile.TemporaryDirectory(prefix="vantrel-dxf-") as tmp:
-        if sys.argv[1] == "writer":
+        if mode == "writer":
             check_writer(sys.argv[2], tmp)
-        else:
+        elif mode == "reader":
             check_reader(sys.argv[2], tmp)
+        else:
+            check_codepage(sys.argv[2], sys.argv[3], tmp)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

@@ -56,6 +56,7 @@ protected:
     FakeExtension ext;
     AppContext saved = App();
     CCarSizeData d;
+    bool imported = false; // what the last ImportDxf answered
 
     void SetUp() override
     {
@@ -77,7 +78,7 @@ protected:
         } else {
             ext.next = dir.File("missing.dxf");
         }
-        d.ImportDxf();
+        imported = d.ImportDxf();
     }
 };
 
@@ -113,6 +114,7 @@ TEST_P(CarSizeImportGood, TakesTheShapeInTheUnitFrame)
 {
     const GoodCase& c = GetParam();
     Import(c.drawing.Text());
+    EXPECT_TRUE(imported);
     EXPECT_TRUE(ui.messages.empty());
     ASSERT_EQ(d.m_bImported, 1);
     EXPECT_DOUBLE_EQ(d.m_dImportWheelbase, c.wheelbase);
@@ -165,6 +167,8 @@ TEST_P(CarSizeImportBad, LeavesTheBufferAsItWas)
     ASSERT_EQ(d.m_bImported, 1);
     Import(c.text);
     EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+    // The answer says it failed, though the flag still tells of the first import.
+    EXPECT_FALSE(imported);
     EXPECT_EQ(d.m_bImported, 1);
     EXPECT_EQ(d.m_dImportWheelbase, 6.0);
     EXPECT_EQ(d.m_dWheelbase, 6.0);
@@ -189,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Drawings, CarSizeImportBad, ::testing::ValuesIn(kBad),
 TEST_F(CarSizeImportTest, NoFileNameOrPoleTractorChangesNothing)
 {
     ext.next.clear(); // cancelled
-    d.ImportDxf();
+    EXPECT_FALSE(d.ImportDxf());
     EXPECT_EQ(ext.asked, 1);
     App().m_pExtension = nullptr; // no extension library
     d.ImportDxf();
@@ -198,7 +202,7 @@ TEST_F(CarSizeImportTest, NoFileNameOrPoleTractorChangesNothing)
     App().m_pExtension = &ext;
     d.m_bInPoleChain = 1;
     d.m_nIndex = 0;
-    d.ImportDxf();
+    EXPECT_FALSE(d.ImportDxf());
     EXPECT_EQ(ext.asked, 1); // not even asked
     EXPECT_EQ(ui.messages, std::vector<std::string>{kPoleTractorImportMessage});
     EXPECT_EQ(d.m_bImported, 0);

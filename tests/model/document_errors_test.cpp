@@ -127,12 +127,6 @@ const BadCase kBadCases[] = {
     {"StringLongerThanTheFile",
      [] { return Replace(kRoadPathLength, 1, Bytes().U8(0xFF).U16(0xFFFD).str()); },
      "文字列の長さ"},
-    {"ZeroWheelbase", [] { return Replace(kWheelbase, 8, Bytes().F64(0.0).str()); }, "ホイールベース"},
-    {"NegativeWheelbase", [] { return Replace(kWheelbase, 8, Bytes().F64(-5.0).str()); },
-     "ホイールベース"},
-    {"NaNWheelbase",
-     [] { return Replace(kWheelbase, 8, Bytes().F64(std::numeric_limits<double>::quiet_NaN()).str()); },
-     "ホイールベース"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bad, DocumentRefused, testing::ValuesIn(kBadCases),
@@ -219,20 +213,59 @@ TEST(DocumentLoading, LongClassTagsAreRead)
     EXPECT_EQ(StoreDocumentBytes(*m), b);
 }
 
-TEST(DocumentRefused, BadWheelbaseOfAFollowerNamesItsPlace)
+// A wheelbase no page accepts (0 or less, or not a number) does not keep the
+// document closed: it opens, only the run is refused with a message naming the
+// unit, and it is saved back as it was.
+struct WheelbaseCase {
+    const char* name;
+    bool follower; // the second unit holds the value, else the head
+    double a;
+};
+
+void PrintTo(const WheelbaseCase& c, std::ostream* os) { *os << c.name; }
+
+class DocumentWithABadWheelbase : public testing::TestWithParam<WheelbaseCase> {};
+
+TEST_P(DocumentWithABadWheelbase, OpensRefusesTheRunAndSavesItBack)
 {
+    const WheelbaseCase& c = GetParam();
     auto doc = DefaultDocument();
     doc->m_pCar->AddTrailer(10.0);
     std::string b = StoreDocumentBytes(*doc);
     // The second unit's tag follows the head's load count; its wheelbase is its third item.
-    const size_t wheelbase = kLoadCount + 4 + 2 + 8;
-    b.replace(wheelbase, 8, Bytes().F64(10.0).str());
+    const size_t at = c.follower ? kLoadCount + 4 + 2 + 8 : kWheelbase;
+    ASSERT_EQ(b.substr(at, 8), Bytes().F64(c.follower ? 10.0 : 5.0).str()); // the offset is right
+    b.replace(at, 8, Bytes().F64(c.a).str());
+
     std::string reason;
-    ASSERT_TRUE(ReadDocumentBytes(b, reason)) << reason; // the offset is right
-    b.replace(wheelbase, 8, Bytes().F64(0.0).str());
-    EXPECT_FALSE(ReadDocumentBytes(b, reason));
-    EXPECT_NE(reason.find("2台目"), std::string::npos) << reason;
+    auto m = ReadDocumentBytes(b, reason);
+    ASSERT_TRUE(m) << reason;
+    EXPECT_EQ(StoreDocumentBytes(*m), b); // back byte for byte
+
+    platform::ScopedScriptedServices services;
+    m->RecalcAll();
+    EXPECT_NE(m->m_bComputed, 1);
+    ASSERT_EQ(services.messages.size(), 1u);
+    const std::string& text = services.messages[0];
+    EXPECT_NE(text.find(c.follower ? "2台目" : "1台目"), std::string::npos) << text;
+    EXPECT_NE(text.find(kBadWheelbaseMessage), std::string::npos) << text;
+
+    // Corrected, the same case runs.
+    (c.follower ? m->m_pCar->m_pNext : m->m_pCar)->m_dWheelbase = 6.0;
+    services.messages.clear();
+    m->RecalcAll();
+    EXPECT_EQ(m->m_bComputed, 1);
+    EXPECT_TRUE(services.messages.empty()) << services.messages.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, DocumentWithABadWheelbase,
+                         testing::Values(WheelbaseCase{"HeadZero", false, 0.0},
+                                         WheelbaseCase{"HeadNegative", false, -5.0},
+                                         WheelbaseCase{"HeadNaN", false, std::numeric_limits<double>::quiet_NaN()},
+                                         WheelbaseCase{"FollowerZero", true, 0.0},
+                                         WheelbaseCase{"FollowerInfinite", true,
+                                                       std::numeric_limits<double>::infinity()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- files ----
 
@@ -328,8 +361,6 @@ TEST_P(DocumentSaveRefused, LeavesTheOldFile)
 
 const BadSave kBadSaves[] = {
     {"NoVehicle", [](CLocusManeger& m) { m.m_pCar.reset(); }, "車両がありません"},
-    {"ZeroWheelbase", [](CLocusManeger& m) { m.m_pCar->AddTrailer(8.0)->m_dWheelbase = 0.0; },
-     "2台目"},
     {"TooManyUnits",
      [](CLocusManeger& m) {
          CCenterBone* last = m.m_pCar.get();

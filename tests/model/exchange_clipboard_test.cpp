@@ -45,9 +45,16 @@ const PasteCase kPastes[] = {
     {"ThreeLines", "12.5\t-3\tS\n20\t0\t15\n40\t10\t0\n", true, {{12.5, -3, 0}, {20, 0, 15}, {40, 10, 0}}},
     {"CarriageReturnsIgnored", "0\t0\tS\r\n5\t5\t12.5\r\n", true, {{0, 0, 0}, {5, 5, 12.5}}},
     {"LastLineWithoutLineFeed", "0\t0\tS\n5\t5\t12.5", true, {{0, 0, 0}, {5, 5, 12.5}}},
+    {"LastLineWithoutLineFeedEndsInCR", "0\t0\tS\r\n5\t5\t12.5\r", true, {{0, 0, 0}, {5, 5, 12.5}}},
+    // What follows the last line feed is ignored unless it is a whole row.
+    {"FragmentWithOneTab", "0\t0\tS\n5\t5\t12.5\n9\t", true, {{0, 0, 0}, {5, 5, 12.5}}},
+    {"FragmentWithoutRadius", "0\t0\tS\n5\t5\t12.5\n9\t9\t", true, {{0, 0, 0}, {5, 5, 12.5}}},
+    {"FragmentWithoutTab", "0\t0\tS\n5\t5\t12.5\n9.25", true, {{0, 0, 0}, {5, 5, 12.5}}},
+    {"BlankTail", "0\t0\tS\n5\t5\t12.5\n \r", true, {{0, 0, 0}, {5, 5, 12.5}}},
+    {"OneRowWithoutLineFeed", "0\t0\tS", true, {{0, 0, 0}}},
     {"SecondLineWithOneTab", "0\t0\tS\n5\t5\n9\t9\t0\n", false, kOldRoad},
     {"EmptyLineInside", "0\t0\tS\n\n9\t9\t0\n", false, kOldRoad},
-    {"NoLineFeedAtAll", "0\t0\tS", false, kOldRoad},
+    {"OnlyAFragment", "road", false, kOldRoad},
     {"EmptyText", std::string(), false, kOldRoad},
     {"NoText", std::nullopt, false, kOldRoad},
 };

@@ -3,6 +3,8 @@
 # grab its own window after the first paint (VANTREL_SCREENSHOT) and checks the
 # picture. Usage: screenshot.sh PROGRAM SHOT_TOOL OUTPUT_DIR
 set -eu
+# Its own program: no hand-off to a program the user runs.
+export VANTREL_NO_SINGLE_INSTANCE=1
 prog=$1 tool=$2 out=$3
 mkdir -p "$out"
 here=$(cd "$(dirname "$0")" && pwd)
