@@ -49,11 +49,6 @@ bool RebuildAll(CLocusManeger& m)
     return true;
 }
 
-void RebuildBackground(CLocusManeger& m)
-{
-    if (m.m_bBackLoaded) m.MakeBackgroundMetafile();
-}
-
 bool IsComputed(const CLocusManeger& m) { return m.m_bComputed != 0; }
 int ComputedFlag(const CLocusManeger& m) { return m.m_bComputed; }
 bool IsBackLoaded(const CLocusManeger& m) { return m.m_bBackLoaded != 0; }

@@ -31,8 +31,6 @@ void RecalcAll(CLocusManeger& m);
 // After a confirmed condition sheet: road picture, calculation, paths picture.
 // False when the road picture could not be made (nothing was computed).
 bool RebuildAll(CLocusManeger& m);
-// Records a loaded background again (after the drawing origin moved).
-void RebuildBackground(CLocusManeger& m);
 
 bool IsComputed(const CLocusManeger& m);
 // The computed flag as the case holds it (the DXF output wants exactly 1).

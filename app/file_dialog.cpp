@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QListView>
 #include <QLocale>
+#include <QScreen>
 #include <QTreeView>
 
 #include <sys/stat.h>
@@ -41,6 +43,15 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const platform::Fil
 
 void WidenFileDialogColumns(QFileDialog& dialog)
 {
+    // The places on the left ("コンピュータ", the folders) are not cut either.
+    if (auto* side = dialog.findChild<QListView*>(QStringLiteral("sidebar")); side && side->model()) {
+        const QFontMetrics fm(side->font());
+        int widest = 0;
+        for (int r = 0; r < side->model()->rowCount(); ++r)
+            widest = std::max(widest, fm.horizontalAdvance(side->model()->index(r, 0).data().toString()));
+        const int want = widest + side->iconSize().width() + fm.horizontalAdvance(QStringLiteral("MMMM"));
+        if (side->minimumWidth() < want) side->setMinimumWidth(want);
+    }
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!tree || !tree->header()) return;
     QHeaderView* header = tree->header();
@@ -59,6 +70,13 @@ void WidenFileDialogColumns(QFileDialog& dialog)
         if (i < int(std::size(samples))) want = std::max(want, fm.horizontalAdvance(samples[i]) + margin);
         if (header->sectionSize(i) < want) header->resizeSection(i, want);
     }
+    // And the dialog wide enough to show every column, within its screen.
+    int columns = 0;
+    for (int i = 0; i < header->count(); ++i) columns += header->sectionSize(i);
+    const auto* side = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    int want = columns + (side ? side->minimumWidth() : 0) + 6 * margin;
+    if (const QScreen* screen = dialog.screen()) want = std::min(want, screen->availableGeometry().width() * 9 / 10);
+    if (dialog.width() < want) dialog.resize(want, dialog.height());
 }
 
 bool NeedsOwnOverwriteQuestion(const std::string& chosen, const std::string& completed)

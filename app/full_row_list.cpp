@@ -193,13 +193,6 @@ void CFullRowListCtrl::ScrollRowIntoView(int index)
         scrollToItem(item, QAbstractItemView::PositionAtTop);
 }
 
-int CFullRowListCtrl::RowHeight() const
-{
-    if (topLevelItemCount() > 0)
-        return visualItemRect(topLevelItem(0)).height();
-    return sizeHintForRow(0);
-}
-
 int CFullRowListCtrl::ReplaceRows(const std::vector<std::vector<std::string>>& rows)
 {
     const int previous = GetSelectedIndex();

@@ -49,7 +49,6 @@ public:
     void SelectRow(int index);
     // Scrolls so that row index comes into view at the top.
     void ScrollRowIntoView(int index);
-    int RowHeight() const;
     // The width inside the frame: columns that share it leave no horizontal scrolling.
     int ClientWidth() const { return width() - 2 * frameWidth(); }
     // Rebuilds every row from its column texts. The index that was selected

@@ -41,7 +41,7 @@ public:
     // Part of the visible size added on each side of the rendered area.
     static constexpr int kMarginDivisor = 8;
     // Width of the cells the picture is rendered in, in pixels.
-    static constexpr int kGrid = 64;
+    static constexpr int kGrid = 32;
     // Images above this many bytes are not kept.
     static constexpr std::int64_t kMaxBytes = std::int64_t{96} << 20;
 

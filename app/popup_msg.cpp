@@ -127,9 +127,10 @@ void CPopupMsgWnd::timerEvent(QTimerEvent*)
 
 bool CPopupMsgWnd::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == ownerWindow_ && (e->type() == QEvent::Hide || e->type() == QEvent::Close) &&
-        g_pPopupMsgWnd == this)
-        CloseNotice(false);
+    if (watched != ownerWindow_ || g_pPopupMsgWnd != this) return false;
+    if (e->type() == QEvent::Hide || e->type() == QEvent::Close) CloseNotice(false);
+    // Raised while its sheet was still being built: stay above the sheet.
+    else if (e->type() == QEvent::Show) raise();
     return false;
 }
 

@@ -19,7 +19,7 @@ inline constexpr unsigned kPopupBackColor = 0xFFFF80; // RGB 255, 255, 128
 inline constexpr int kPopupMargin = 20;               // added to the text's extent
 
 // Where the notice stands: the text extent plus the margin, centred on the
-// work area and kept inside it (integer halves, as the old framework did).
+// work area (integer halves) and kept inside it.
 QRect PopupGeometry(int textWidth, int textHeight, const QRect& workArea);
 // The inputs that close a shown notice on a page and are swallowed there:
 // key presses (with or without Alt) and presses of any mouse button, in the

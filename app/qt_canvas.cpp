@@ -283,6 +283,25 @@ void QtCanvas::FillSolidRect(int l, int t, int r, int b, Color c)
     p_.fillRect(DeviceBox(*this, l, t, r, b), ToQColor(c));
 }
 
+// One scale for both axes: the axis that would be the larger shrinks its
+// viewport extent (rounded, never to 0), as the old device context did.
+static void FixIsotropic(int wex, int wey, int& vex, int& vey)
+{
+    if (wex == 0 || wey == 0) return;
+    const double xdim = std::abs(double(vex) / wex);
+    const double ydim = std::abs(double(vey) / wey);
+    if (xdim == ydim || xdim == 0.0 || ydim == 0.0) return;
+    if (xdim > ydim) {
+        const int keep = vex >= 0 ? 1 : -1;
+        vex = int(std::floor(vex * ydim / xdim + 0.5));
+        if (vex == 0) vex = keep;
+    } else {
+        const int keep = vey >= 0 ? 1 : -1;
+        vey = int(std::floor(vey * xdim / ydim + 0.5));
+        if (vey == 0) vey = keep;
+    }
+}
+
 void QtCanvas::SetMapMode(int mode)
 {
     mapMode_ = mode;
@@ -295,6 +314,7 @@ void QtCanvas::SetWindowExt(int cx, int cy)
     if (mapMode_ == MM_TEXT) return;
     if (cx != 0) wex_ = cx;
     if (cy != 0) wey_ = cy;
+    if (mapMode_ == MM_ISOTROPIC) FixIsotropic(wex_, wey_, vex_, vey_);
     ApplyPen();
 }
 void QtCanvas::SetViewportOrg(int x, int y) { vox_ = x; voy_ = y; }
@@ -303,5 +323,6 @@ void QtCanvas::SetViewportExt(int cx, int cy)
     if (mapMode_ == MM_TEXT) return;
     if (cx != 0) vex_ = cx;
     if (cy != 0) vey_ = cy;
+    if (mapMode_ == MM_ISOTROPIC) FixIsotropic(wex_, wey_, vex_, vey_);
     ApplyPen();
 }

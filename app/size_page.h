@@ -97,7 +97,7 @@ private:
     QWidget* m_wndCadColor = nullptr;      // 1035
     QWidget* m_wndKingPinNote = nullptr;   // 1017
     CCarPreviewStatic* m_wndPreview = nullptr; // 1006
-    QTimer m_loadTimer;                    // timer 2: the load sheet after the notice
+    QTimer m_loadTimer;                    // the load sheet, once the notice has gone
     bool m_bUnitChanged = false;
     bool m_bStoring = false;
 };

@@ -53,7 +53,6 @@ inline constexpr const char* kAxleLineModeNames[3] = {"書かない", "後輪の
 // The load button: its notice, how long it shows, and when the load sheet opens.
 inline constexpr const char* kLoadCommitNotice = "車両寸法は現在の内容が採用されます";
 inline constexpr int kLoadCommitNoticeMs = 1000;
-inline constexpr int kLoadTimerId = 2;
 inline constexpr int kLoadTimerMs = 1100;
 inline constexpr const char* kPresetDialogCaption = "登録済み寸法データからの選択";
 // The overall length the page accepts, metres.

@@ -1,5 +1,6 @@
 #include "app/size_sheet.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -27,7 +28,7 @@ public:
     explicit KindDrawing(QPainter& p) : p_(p)
     {
         QFont f = p_.font();
-        f.setPixelSize(11);
+        f.setPixelSize(10);
         p_.setFont(f);
     }
 
@@ -69,7 +70,7 @@ public:
     {
         Arrowed(QPointF(x, y1), QPointF(x, y2));
         const double mid = (y1 + y2) / 2.0;
-        const QRectF box = left ? QRectF(0, mid - 8, x - 4, 16) : QRectF(x + 4, mid - 8, 270 - x - 4, 16);
+        const QRectF box = left ? QRectF(0, mid - 8, x - 4, 16) : QRectF(x + 4, mid - 8, 282 - x - 4, 16);
         Text(box, Qt::AlignVCenter | (left ? Qt::AlignRight : Qt::AlignLeft), label);
     }
     // Extension line of a dimension.
@@ -205,6 +206,7 @@ void CSizeKindPicture::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::black);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.scale(width() / 270.0, height() / 336.0);
+    p.translate(-12, 0); // room for the long labels on the right
     KindDrawing k(p);
     switch (kind_) {
     case UNIT_MOTOR: DrawMotor(k); break;
@@ -255,6 +257,9 @@ VehicleSheetOutcome RunCarSizeSheet(const std::string& caption, const std::vecto
 {
     VehicleSheetOutcome outcome;
     if (specs.empty()) return outcome;
+    // Without a parent the sheet still belongs to the window the user works
+    // in, so that it stays in front of it.
+    if (!parent) parent = QApplication::activeWindow();
     CPSheetSetCarSize sheet(QString::fromStdString(caption), parent, 0);
     std::vector<std::unique_ptr<CPgSetCarSize>> pages;
     for (const VehicleSizePageSpec& spec : specs) {

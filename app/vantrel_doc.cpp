@@ -177,10 +177,8 @@ void CVantrelDoc::OnUpdateCommand(int id, CmdUI& ui) const
 void CVantrelDoc::ApplyConditions()
 {
     SetModifiedFlag(true);
-    if (!casebridge::RebuildAll(*m_pLocusManeger)) return;
-    // The drawing origin may have moved with the new extents.
-    casebridge::RebuildBackground(*m_pLocusManeger);
-    UpdateAllViews();
+    // The road picture also records a loaded background again when the drawing origin moved.
+    if (casebridge::RebuildAll(*m_pLocusManeger)) UpdateAllViews();
 }
 
 void CVantrelDoc::OnConditionSheet(int kind)

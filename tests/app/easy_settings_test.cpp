@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "app/main_frame.h"
+#include "app/popup_msg.h"
 #include "app/size_page.h"
 #include "app/size_page_logic.h"
 #include "app/size_sheet.h"
 #include "app/vantrel_app.h"
 #include "app/vantrel_doc.h"
+#include "model/car_size_data.h"
 #include "model/center_bone.h"
 #include "model/document_file.h"
 #include "model/locus_maneger.h"
@@ -58,6 +60,7 @@ protected:
     }
     void TearDown() override
     {
+        ClosePopupMsg();
         TheApp().ExitInstance();
         platform::SetProfile(nullptr);
     }
@@ -121,6 +124,28 @@ TEST_F(EasySettings, CancelLeavesTheCaseAsItWas)
     EXPECT_FALSE(doc->IsModified());
     EXPECT_DOUBLE_EQ(doc->Manager()->m_pCar->GetNext()->m_dWheelbase, 8.0);
     EXPECT_EQ(doc->Manager()->m_report, ReportOf(8.0));
+}
+
+TEST_F(EasySettings, CancelAfterTheLoadButtonKeepsItsCommitAndRecomputes)
+{
+    CVantrelDoc* doc = OpenCase(8.0);
+    ASSERT_NE(doc, nullptr);
+    WhenShown<CPSheetSetCarSize>([](CPSheetSetCarSize& sheet) {
+        ASSERT_TRUE(sheet.Press(SheetButton::Next));
+        auto* page = qobject_cast<CPgSetCarSize*>(sheet.GetActivePage());
+        ASSERT_NE(page, nullptr);
+        page->ControlAs<QLineEdit>(IDC_SIZE_WHEELBASE)->setText("10");
+        page->OnFieldChanged();
+        page->m_fnRunLoadSheet = [](CCarSizeData&) {}; // the load sheet, closed at once
+        page->OnLoads();
+        page->OnLoadTimer();
+        page->ControlAs<QLineEdit>(IDC_SIZE_WHEELBASE)->setText("12"); // after the commit: dropped
+        EXPECT_TRUE(sheet.Press(SheetButton::Cancel));
+    });
+    TheApp().MainFrame()->OnCommand(ID_EASY_SETTINGS);
+    EXPECT_TRUE(doc->IsModified()) << "the committed dimensions are the case's now";
+    EXPECT_DOUBLE_EQ(doc->Manager()->m_pCar->GetNext()->m_dWheelbase, 10.0);
+    EXPECT_EQ(doc->Manager()->m_report, ReportOf(10.0));
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <QDateTime>
@@ -112,6 +114,18 @@ TEST(FileChooser, ColumnsHoldTheirTranslatedTexts)
         const QFontMetrics fm(tree->font());
         const QString when = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
         EXPECT_GT(h->sectionSize(3), fm.horizontalAdvance(when)) << when.toStdString();
+        // Every column is in view without scrolling, unless the screen is too narrow for that.
+        const bool screenFull = dlg->width() >= dlg->screen()->availableGeometry().width() * 9 / 10;
+        EXPECT_TRUE(tree->viewport()->width() >= h->length() || screenFull)
+            << tree->viewport()->width() << " " << h->length() << " " << dlg->width();
+        // The places on the left show their whole names.
+        auto* side = dlg->findChild<QListView*>(QStringLiteral("sidebar"));
+        ASSERT_NE(side, nullptr);
+        for (int r = 0; r < side->model()->rowCount(); ++r) {
+            const QString place = side->model()->index(r, 0).data().toString();
+            EXPECT_GT(side->width(), side->iconSize().width() + QFontMetrics(side->font()).horizontalAdvance(place))
+                << place.toStdString();
+        }
     }
 }
 

@@ -193,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // later issues: they exist and stay disabled
                       RuleCase{ID_SIMPLE_TURN, true, true}, RuleCase{ID_CONTINUOUS_TURN, true, true},
                       RuleCase{ID_EASY_SETTINGS, true, true},
-                      RuleCase{ID_OPERATION_SETTINGS, false, false}, RuleCase{ID_TRACE_MODE, true, true},
+                      RuleCase{ID_OPERATION_SETTINGS, true, true}, RuleCase{ID_TRACE_MODE, true, true},
                       RuleCase{ID_REVERSE_TRACE_MODE, true, true},
-                      RuleCase{ID_APP_ABOUT, false, false}, RuleCase{ID_HELP_TIPS, false, false},
+                      RuleCase{ID_APP_ABOUT, true, true}, RuleCase{ID_HELP_TIPS, true, true},
                       RuleCase{ID_EXTENSION_ABOUT, false, false}));
 
 TEST_F(Shell, ZoomToolsToggleAndSwitch)

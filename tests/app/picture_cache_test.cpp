@@ -8,7 +8,17 @@
 
 #include "app/picture_cache.h"
 #include "app/qt_canvas.h"
+#include "app/vantrel_doc.h"
+#include "app/vantrel_view.h"
+#include "dxf/dxf_writer.h"
+#include "dxf/layer_format.h"
+#include "model/locus_maneger.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "platform/user_services.h"
 #include "qt_env.h"
+
+#include <QScrollBar>
 
 using namespace platform;
 
@@ -219,6 +229,75 @@ TEST(PictureCache, OffKeepsNothing)
     Paint(zoom, pic, &cache, 1);
     EXPECT_EQ(cache.Renders(), 3);
     EXPECT_TRUE(cache.Area().isEmpty());
+}
+
+// The view itself, offscreen, on the example case with a background of lines
+// over its drawing: what it shows with the cache is what it shows without,
+// after a repaint and after a scroll step.
+TEST(PictureCache, TheViewShowsTheSameWithAndWithoutIt)
+{
+    platform::TempDir dir;
+    platform::ProfileStore store{dir.File("Vantrel.ini")};
+    platform::SetProfile(&store);
+    platform::ScopedScriptedServices ui;
+    {
+        CVantrelDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(VANTREL_SOURCE_DIR "/tests/data/document/default.vtl"));
+        CLocusManeger& m = *doc.Manager();
+        CDLineList lines;
+        std::mt19937 rng(4);
+        const double x0 = m.m_rcExtents.pt1.x / 10, y0 = m.m_rcExtents.pt1.y / 10;
+        std::uniform_real_distribution<double> ux(x0, m.m_rcExtents.pt2.x / 10), uy(y0, m.m_rcExtents.pt2.y / 10),
+            ud(-8, 8);
+        for (int i = 0; i < 4000; ++i) {
+            const double x = ux(rng), y = uy(rng);
+            lines.AddLine({x, y}, {x + ud(rng), y + ud(rng)});
+        }
+        CDXFLayerFormat format;
+        format.Set("背景", "BACK", 7, 0);
+        CDXFLayerFormatList formats;
+        formats.AddTail(format);
+        const std::string path = dir.File("back.dxf");
+        {
+            CDXFWriter w;
+            ASSERT_TRUE(w.Open(path));
+            w.WriteHead({x0, y0}, {x0 + 1, y0 + 1}, formats.MakeLayerNameList());
+            w.WriteLines(lines, format);
+            ASSERT_TRUE(w.WriteEnd());
+        }
+        m.m_strBackDxfPath = path;
+        ASSERT_TRUE(m.LoadBackgroundDxf(false) && m.MakeBackgroundMetafile());
+        m.m_bBackShown = 1;
+
+        CVantrelView view(&doc);
+        view.resize(420, 300);
+        view.show();
+        view.OnInitialUpdate();
+        view.ZoomByFactor(nullptr, 1.25f);
+        view.ZoomByFactor(nullptr, 1.25f);
+        QApplication::processEvents();
+        PictureCache& cache = view.BackgroundCache();
+        const auto without = [&] {
+            cache.SetEnabled(false);
+            QImage img = view.viewport()->grab().toImage();
+            cache.SetEnabled(true);
+            return img;
+        };
+        const QImage direct = without();  // turning it off forgets the kept pixels
+        const QImage first = view.viewport()->grab().toImage();
+        const QImage again = view.viewport()->grab().toImage();
+        EXPECT_EQ(Differences(direct, first), "");
+        EXPECT_EQ(Differences(direct, again), "");
+        const int renders = cache.Renders();
+        QScrollBar* bar = view.horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->value() + view.viewport()->width() / 10);
+        const QImage scrolled = view.viewport()->grab().toImage();
+        EXPECT_EQ(cache.Renders(), renders);  // blitted, not rendered
+        EXPECT_EQ(Differences(without(), scrolled), "");
+        EXPECT_NE(Differences(first, scrolled), "");
+    }
+    platform::SetProfile(nullptr);
 }
 
 } // namespace

@@ -167,6 +167,22 @@ TEST_F(RoadPageSheet, ShorterImportedRoadDropsTheRowsAndCannotBeConfirmed)
     EXPECT_TRUE(page.RoadChanged());
 }
 
+TEST_F(RoadPageSheet, DxfImportReplacesTheRows)
+{
+    SetRoad(m, {{0, 0, 0}, {10, 10, 0}});
+    page.RefreshList();
+    page.m_listPoints->SelectRow(1);
+    const std::string path = std::string(VANTREL_TEST_DATA) + "/e2e/default_road.dxf";
+    ui.openFiles.push_back(path);
+    Click(IDC_ROAD_IMPORT_DXF);
+    EXPECT_EQ(m.m_strRoadDxfPath, path);
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"起点(BP)", "折れ点(IP.1)", "終点(EP)"}));
+    EXPECT_EQ(page.m_listPoints->GetItemText(1, 3), "15.000");
+    EXPECT_EQ(page.m_listPoints->GetSelectedIndex(), 1);
+    EXPECT_TRUE(page.RoadChanged());
+    EXPECT_TRUE(sheet.Press(SheetButton::Ok));
+}
+
 TEST_F(RoadPageSheet, DoubleClickEditsTheSelectedPoint)
 {
     page.m_listPoints->SelectRow(0);

@@ -5,16 +5,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/car_preview.h"
 #include "app/popup_msg.h"
+#include "app/qt_canvas.h"
 #include "app/size_page.h"
 #include "app/size_page_logic.h"
 #include "app/size_sheet.h"
@@ -139,6 +143,25 @@ TEST_F(SizeSheetTest, AChangedFieldShowsTheNewLengthAndReachesTheBuffer)
     Page(0).OnFieldChanged();
     EXPECT_EQ(Page(0).m_pSizeData->m_nAxleLineMode, 0);
     EXPECT_DOUBLE_EQ(head.m_dWheelbase, 5.0) << "the unit changes only when the sheet is confirmed";
+}
+
+TEST_F(SizeSheetTest, LeavingAFieldTakesItsValueOver)
+{
+    Open();
+    sheet->show();
+    sheet->activateWindow();
+    QApplication::setActiveWindow(sheet.get());
+    Edit(0, IDC_SIZE_FRONT)->setFocus(Qt::TabFocusReason);
+    Edit(0, IDC_SIZE_FRONT)->setText("1.2");
+    Edit(0, IDC_SIZE_REAR)->setFocus(Qt::TabFocusReason);
+    EXPECT_DOUBLE_EQ(Page(0).m_pSizeData->m_dFrontOverhang, 1.2);
+    EXPECT_EQ(Edit(0, IDC_SIZE_LENGTH)->text(), "6.5");
+    // a refused value stays where it was typed, for correcting
+    Edit(0, IDC_SIZE_REAR)->setText("x");
+    Edit(0, IDC_SIZE_LEFT)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"数字を入力してください。"});
+    EXPECT_EQ(Edit(0, IDC_SIZE_REAR)->text(), "x");
+    EXPECT_TRUE(Edit(0, IDC_SIZE_REAR)->hasFocus());
 }
 
 TEST_F(SizeSheetTest, ATooLongVehicleIsRefusedUntilCorrected)
@@ -298,6 +321,28 @@ TEST_F(SizeSheetTest, TheRunnerReportsFinishAndInPlaceChanges)
     });
     out = RunCarSizeSheet("車両寸法の編集", specs, false, 1);
     EXPECT_TRUE(out.finished);
+}
+
+// The preview maps the unit with one scale for both axes (a circle stays round).
+TEST(CarPreview, IsotropicMappingShrinksTheLargerScale)
+{
+    QImage img(210, 365, QImage::Format_RGB32);
+    QPainter p(&img);
+    QtCanvas c(p);
+    c.SetMapMode(platform::MM_ISOTROPIC);
+    c.SetWindowExt(275, 1166);
+    c.SetWindowOrg(0, 363);
+    c.SetViewportExt(210, -365);
+    c.SetViewportOrg(105, 182);
+    EXPECT_NEAR(c.ScaleX(), 365.0 / 1166.0, 0.005);
+    EXPECT_NEAR(c.ScaleY(), -365.0 / 1166.0, 1e-12);
+    const QPointF centre = c.ToDevice(0, 363);
+    EXPECT_EQ(centre, QPointF(105, 182)) << "the window's centre sits in the control's middle";
+    // and the other way round: the wider axis keeps its extent
+    c.SetWindowExt(1000, 100);
+    c.SetViewportExt(210, -365);
+    EXPECT_NEAR(c.ScaleX(), 0.21, 1e-12);
+    EXPECT_NEAR(c.ScaleY(), -0.21, 1e-12);
 }
 
 } // namespace

@@ -70,6 +70,12 @@ TEST(TipReading, MissingFileDoesNotOpen)
     EXPECT_EQ(r.Next(), "");
 }
 
+TEST(TipReading, HintsFileIsTheOneBesideTheProgram)
+{
+    // Never the current folder: a start from elsewhere finds the same hints.
+    EXPECT_EQ(CTipOfTheDay::DefaultPath(), platform::ProgramDir() + "/VTTips.txt");
+}
+
 class TipOfTheDay : public ::testing::Test {
 protected:
     void SetUp() override { WriteBytes(path, ";hints\n" + platform::Utf8ToCp932("一つ目\n二つ目\n")); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QSlider>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "app/simple_turn_page.h"
 #include "app/vantrel_app.h"
 #include "app/vantrel_doc.h"
+#include "app/vantrel_view.h"
 #include "model/app_context.h"
 #include "model/center_bone.h"
 #include "model/locus_maneger.h"
@@ -91,6 +93,55 @@ TEST_F(TurnCommands, SimpleTurnWithASemiTrailerAndAStopAndSteerStart)
     EXPECT_FALSE(M().m_pCar->GetNext()->m_pAxleTrace->empty());
     EXPECT_EQ(TheApp().m_iTraceWeight, 200);
     EXPECT_EQ(App().m_nLastCondPage, 2);
+}
+
+// The view of the document shows the swept path once F5 was confirmed.
+TEST_F(TurnCommands, ConfirmedSheetIsDrawnInTheView)
+{
+    CVantrelView view(&doc);
+    view.resize(500, 400);
+    auto inkIn = [&view] {
+        const QImage img = view.viewport()->grab().toImage();
+        const QRgb paper = img.pixel(1, 1);
+        int ink = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) ink += img.pixel(x, y) != paper;
+        return ink;
+    };
+    const int before = inkIn();
+    Script([](CMyProSheet& s) { ASSERT_TRUE(s.Press(SheetButton::Ok)); });
+    doc.OnCommand(ID_SIMPLE_TURN);
+    ASSERT_TRUE(casebridge::IsComputed(M()));
+    EXPECT_EQ(before, 0); // a new document shows nothing
+    EXPECT_GT(inkIn(), 500);
+}
+
+// The drawing origin moves with the new case: a loaded background is recorded again.
+TEST_F(TurnCommands, BackgroundFollowsTheNewDrawingOrigin)
+{
+    auto firstMoveTo = [this] {
+        const platform::Picture* pic = casebridge::BackPicture(M());
+        EXPECT_NE(pic, nullptr);
+        if (!pic) return std::vector<int>{};
+        for (const auto& r : pic->Records())
+            if (r.op == platform::Picture::Op::MoveTo) return std::vector<int>{r.a[0], r.a[1]};
+        return std::vector<int>{};
+    };
+    Script([](CMyProSheet& s) { ASSERT_TRUE(s.Press(SheetButton::Ok)); });
+    doc.OnCommand(ID_CONTINUOUS_TURN);
+    ui.openFiles.push_back(std::string(VANTREL_TEST_DATA) + "/app/background.dxf");
+    doc.OnLoadBackground();
+    ASSERT_TRUE(casebridge::IsBackLoaded(M()));
+    const std::vector<int> before = firstMoveTo();
+    ASSERT_FALSE(before.empty());
+    const CDPoint origin = M().m_ptOrigin;
+    doc.OnCommand(ID_SIMPLE_TURN); // another path: other extents
+    ASSERT_NE(M().m_ptOrigin, origin);
+    const std::vector<int> after = firstMoveTo();
+    ASSERT_FALSE(after.empty());
+    // The same line, placed from the new origin (0.1 m units).
+    EXPECT_NEAR(after[0] - before[0], (origin.x - M().m_ptOrigin.x), 1.0);
+    EXPECT_NEAR(after[1] - before[1], (origin.y - M().m_ptOrigin.y), 1.0);
 }
 
 TEST_F(TurnCommands, ContinuousTurnOnTheDefaultRoad)

@@ -147,6 +147,24 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"copy_elsewhere", 12, "/d/truck.dxf", 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Bridge, MissingExportsMeanNoFileAndNoAbout)
+{
+    void* h = dlopen(TOLVIMEX_PARTIAL_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr);
+    auto script = reinterpret_cast<void (*)(int, int, const char*, int)>(dlsym(h, "FakeTolvimexScript"));
+    ASSERT_NE(script, nullptr);
+    script(1, 7, "/a/b.dx", 0);
+    ExtensionBridge b;
+    ASSERT_TRUE(b.Load(TOLVIMEX_PARTIAL_PATH));
+    EXPECT_TRUE(b.IsUsable());
+    std::string path = "kept";
+    EXPECT_FALSE(b.GetExtensionDxfFileName(path));
+    EXPECT_EQ(path, "kept");
+    b.ShowAbout(); // nothing to call: nothing happens
+    b.Unload();
+    dlclose(h);
+}
+
 // The real library behind the bridge, its dialogs answered from the event loop.
 class RealLibrary : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // A stand-in extension library for the bridge's tests: the same four exports,
 // with the answers a test scripts through FakeTolvimexScript (a test may
-// dlopen this file itself to reach it). Never shipped.
+// dlopen this file itself to reach it). Never shipped. Built a second time
+// without GetRealDXFFileName and ShowAboutDlgBox, as a library missing exports.
 #include <cstring>
 #include <string>
 
@@ -10,7 +11,7 @@ int g_length = 0;          // what MakeRealDXFFileName reports
 std::string g_path;        // what GetRealDXFFileName copies
 int g_copy = 0;            // 0 copy path + zero, 1 return null, 2 return another pointer, 3 no zero
 int g_makeCalls = 0, g_getCalls = 0, g_aboutCalls = 0;
-char g_elsewhere[8];
+[[maybe_unused]] char g_elsewhere[8];
 } // namespace
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -35,6 +36,7 @@ FAKE_EXPORT int MakeRealDXFFileName(void)
     return g_length;
 }
 
+#ifndef FAKE_WITHOUT_COPY_AND_ABOUT
 FAKE_EXPORT char* GetRealDXFFileName(char* buffer)
 {
     ++g_getCalls;
@@ -46,12 +48,16 @@ FAKE_EXPORT char* GetRealDXFFileName(char* buffer)
     }
 }
 
+#endif
+
 FAKE_EXPORT int GetVersionOfThisDLL(void)
 {
     return g_version;
 }
 
+#ifndef FAKE_WITHOUT_COPY_AND_ABOUT
 FAKE_EXPORT void ShowAboutDlgBox(void)
 {
     ++g_aboutCalls;
 }
+#endif
