@@ -35,19 +35,6 @@ void PictureCache::Summarise(const Picture& pic)
     s.records = pic.Records().size();
     s.cacheable = true;
     bool curKnown = false;
-    const auto take = [&s](double x, double y) {
-        const int ix = static_cast<int>(std::clamp(x, -2e9, 2e9)), iy = static_cast<int>(std::clamp(y, -2e9, 2e9));
-        if (s.empty) {
-            s.minX = s.maxX = ix;
-            s.minY = s.maxY = iy;
-            s.empty = false;
-            return;
-        }
-        s.minX = std::min(s.minX, ix);
-        s.maxX = std::max(s.maxX, ix);
-        s.minY = std::min(s.minY, iy);
-        s.maxY = std::max(s.maxY, iy);
-    };
     for (const Picture::Record& r : pic.Records()) {
         const int* a = r.a;
         switch (r.op) {
@@ -74,22 +61,19 @@ void PictureCache::Summarise(const Picture& pic)
             // A line from where the context was, or in its pen, depends on what was played before.
             if (!curKnown || !s.hasPen)
                 s.cacheable = false;
-            take(s.cur.x, s.cur.y);
-            take(a[0], a[1]);
+            s.empty = false;
             s.cur = {a[0], a[1]};
             s.hasMove = true;
             break;
         case Picture::Op::Polyline:
             if (!s.hasPen)
                 s.cacheable = false;
-            for (const platform::IPoint& p : pic.Runs()[r.index])
-                take(p.x, p.y);
+            s.empty = false;
             break;
         case Picture::Op::Arc:
             if (!s.hasPen)
                 s.cacheable = false;
-            take(a[0], a[1]);
-            take(a[2], a[3]);
+            s.empty = false;
             break;
         default:
             // Text and fills are blended, mapping changes move everything after them.

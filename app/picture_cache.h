@@ -52,8 +52,7 @@ private:
         std::uint64_t serial = 0;
         std::size_t records = 0;
         bool cacheable = false;
-        bool empty = true;            // nothing drawn
-        int minX = 0, minY = 0, maxX = 0, maxY = 0;  // logical box of what is drawn
+        bool empty = true;  // nothing drawn
         bool hasPen = false, hasBrush = false, hasFont = false, hasMove = false;
         bool hasTextColor = false, hasBkColor = false, hasBkMode = false, hasAlign = false;
         platform::Pen pen;

@@ -118,7 +118,6 @@ public:
     const std::vector<Pen>& Pens() const { return pens_; }
     const std::vector<Brush>& Brushes() const { return brushes_; }
     const std::vector<Font>& Fonts() const { return fonts_; }
-    const std::vector<std::vector<IPoint>>& Runs() const { return runs_; }
     // Differs between any two pictures made (or cleared) in this process, so
     // that whoever keeps a picture's pixels can tell a new picture from it.
     uint64_t Serial() const { return serial_; }

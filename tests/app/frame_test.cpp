@@ -37,6 +37,7 @@
 #include "platform/profile.h"
 #include "platform/user_services.h"
 #include "qt_env.h"
+#include "app_shell.h"
 
 namespace fs = std::filesystem;
 
@@ -53,29 +54,8 @@ public:
     }
 };
 
-class Shell : public ::testing::Test {
+class Shell : public AppShell {
 protected:
-    platform::TempDir dir;
-    platform::ProfileStore store{dir.File("Vantrel.ini")};
-    platform::ScopedScriptedServices ui;
-    bool started = false;
-
-    void SetUp() override
-    {
-        platform::SetProfile(&store);
-        TheApp().m_bUseQtServices = false;
-    }
-    void TearDown() override
-    {
-        if (started) TheApp().ExitInstance();
-        platform::SetProfile(nullptr);
-    }
-    bool Start(const QStringList& args = {})
-    {
-        started = true;
-        return TheApp().InitInstance(args);
-    }
-    CMainFrame& Frame() { return *TheApp().MainFrame(); }
     std::string DefaultCase(const std::string& name)
     {
         CLocusManeger m;

@@ -25,6 +25,7 @@
 #include "platform/profile.h"
 #include "platform/user_services.h"
 #include "qt_env.h"
+#include "app_shell.h"
 #include "test_label.h"
 
 namespace {
@@ -65,31 +66,14 @@ TEST(WindowMenuList, NumbersNineWindowsAndChecksTheActiveOne)
 
 // ---- the main window ----
 
-class Mdi : public ::testing::Test {
+class Mdi : public AppShell {
 protected:
-    platform::TempDir dir;
-    platform::ProfileStore store{dir.File("Vantrel.ini")};
-    platform::ScopedScriptedServices ui;
-    bool started = false;
-
-    void SetUp() override
-    {
-        platform::SetProfile(&store);
-        TheApp().m_bUseQtServices = false;
-    }
-    void TearDown() override
-    {
-        if (started) TheApp().ExitInstance();
-        platform::SetProfile(nullptr);
-    }
     bool Start()
     {
-        started = true;
-        const bool ok = TheApp().InitInstance({});
+        const bool ok = AppShell::Start();
         if (ok) Frame().show();
         return ok;
     }
-    CMainFrame& Frame() { return *TheApp().MainFrame(); }
     std::string Title() { QApplication::processEvents(); return Frame().windowTitle().toStdString(); }
     QMenu* WindowMenu()
     {

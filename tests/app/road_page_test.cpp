@@ -18,28 +18,9 @@
 #include "model/locus_maneger.h"
 #include "platform/user_services.h"
 #include "qt_env.h"
+#include "../model/road_points.h"
 
 namespace {
-
-struct Pt {
-    double x, y, r;
-    bool operator==(const Pt&) const = default;
-};
-
-std::vector<Pt> RoadOf(const CLocusManeger& m)
-{
-    std::vector<Pt> out;
-    for (const auto& p : *m.m_pRoadPoints)
-        out.push_back({p->m_pt.x, p->m_pt.y, p->m_dRadius});
-    return out;
-}
-
-void SetRoad(CLocusManeger& m, const std::vector<Pt>& road)
-{
-    m.ClearRoadPoints();
-    for (const Pt& p : road)
-        m.m_pRoadPoints->push_back(std::make_unique<CRoadPoint>(p.x, p.y, p.r));
-}
 
 const std::vector<Pt> kRoad = {{0, 0, 0}, {0, 50, 15}, {60, 50, 20}, {60, 120, 0}};
 

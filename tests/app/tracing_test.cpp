@@ -17,6 +17,7 @@
 #include "platform/profile.h"
 #include "platform/user_services.h"
 #include "qt_env.h"
+#include "app_shell.h"
 #include "test_label.h"
 
 using namespace tracing;
@@ -270,27 +271,15 @@ TEST(TracePick, TitleFollowsThePointerOnlyWhilePicking)
 
 // ---- The commands of the program ------------------------------------------
 
-class TraceCommands : public ::testing::Test {
+class TraceCommands : public AppShell {
 protected:
-    platform::TempDir dir;
-    platform::ProfileStore store{dir.File("Vantrel.ini")};
-    platform::ScopedScriptedServices ui;
     FakeWindowSystem ws;
-    bool started = false;
 
     void SetUp() override
     {
-        platform::SetProfile(&store);
-        TheApp().m_bUseQtServices = false;
-        started = TheApp().InitInstance({});
-        ASSERT_TRUE(started);
+        AppShell::SetUp();
+        ASSERT_TRUE(Start());
     }
-    void TearDown() override
-    {
-        if (started) TheApp().ExitInstance();
-        platform::SetProfile(nullptr);
-    }
-    CMainFrame& Frame() { return *TheApp().MainFrame(); }
 };
 
 // Headless there is no compositing manager: the command says why and the

@@ -19,12 +19,9 @@
 #include "platform/numbers.h"
 #include "platform/profile.h"
 #include "platform/user_services.h"
+#include "road_points.h"
 
 namespace {
-
-struct Pt {
-    double x, y, r;
-};
 
 // A minimal drawing with a layer table; numbers keep every digit.
 struct Drawing {
@@ -53,14 +50,6 @@ struct Drawing {
         return s;
     }
 };
-
-std::vector<Pt> RoadOf(const CLocusManeger& m)
-{
-    std::vector<Pt> out;
-    for (const auto& p : *m.m_pRoadPoints)
-        out.push_back({p->m_pt.x, p->m_pt.y, p->m_dRadius});
-    return out;
-}
 
 class RoadDxfTest : public ::testing::Test {
 protected:
