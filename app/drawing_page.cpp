@@ -189,4 +189,14 @@ void CPgSetDrawingCondition::OnDrawRadiusCircles()
 
 void CPgSetDrawingCondition::OnShowSteerIncrements() { drawingpage::OnShowSteerIncrementsClicked(); }
 
-void CPgSetDrawingCondition::OnTraceSliderReleased() { TheApp().PreviewTraceAlpha(m_sliderTrace->value()); }
+void CPgSetDrawingCondition::OnTraceSliderReleased()
+{
+    m_bPreviewed = true;
+    TheApp().PreviewTraceAlpha(m_sliderTrace->value());
+}
+
+void CPgSetDrawingCondition::OnCancel()
+{
+    // The weight was not taken over: the translucent window shows the kept one again.
+    if (m_bPreviewed) TheApp().PreviewTraceAlpha(App().m_iTraceWeight);
+}

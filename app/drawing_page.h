@@ -44,6 +44,7 @@ protected:
     bool OnSetActive() override;
     bool OnKillActive() override;
     void OnOK() override;
+    void OnCancel() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -51,4 +52,5 @@ private:
     void UpdateSearchRangeEnable();
 
     QSlider* m_sliderTrace = nullptr;
+    bool m_bPreviewed = false; // the slider was released since the page opened
 };

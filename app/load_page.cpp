@@ -250,6 +250,13 @@ void CPageAddLuggage::OnColor()
     }
 }
 
+bool CPageAddLuggage::OnKillActive()
+{
+    // A text left in a field of a deleted load could not be corrected there.
+    if (!m_pCurLuggage) return true;
+    return CPropertyPage::OnKillActive();
+}
+
 void CPageAddLuggage::OnOK()
 {
     // OK or Finish straight from a field (Enter) reaches here without the

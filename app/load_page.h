@@ -59,6 +59,8 @@ protected:
     void BuildPage() override;
     void DoDataExchange(CDataExchange& dx) override;
     bool OnInitDialog() override;
+    // Without a current load the (disabled) fields mean nothing: not read.
+    bool OnKillActive() override;
     void OnOK() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -233,6 +233,9 @@ void CPropertySheet::RemovePage(CPropertyPage* page)
         tabs_->removeTab(int(i));
         syncing_ = false;
         stack_->removeWidget(page);
+        // The stack would stay its parent and delete it with the sheet.
+        page->hide();
+        page->setParent(nullptr);
         page->sheet_ = nullptr;
         return;
     }

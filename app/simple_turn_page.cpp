@@ -46,6 +46,17 @@ void IndexKeepingValue(CDataExchange& dx, int id, int& value)
     if (v >= 0) value = v;
 }
 
+// Runs a handler unless one is running already (its message box may move the
+// focus, which calls another handler before the first has finished).
+template <class F>
+void Exclusive(bool& busy, F&& handler)
+{
+    if (busy) return;
+    busy = true;
+    handler();
+    busy = false;
+}
+
 } // namespace
 
 CPgSetSingleLocus::CPgSetSingleLocus() : CPropertyPage(U(kTitle))
@@ -283,45 +294,40 @@ void CPgSetSingleLocus::RebalanceAngles()
 
 void CPgSetSingleLocus::OnSelChangeStartMethod()
 {
-    if (busy_) return;
-    busy_ = true;
-    TakeTypedAngles();
-    logic_.BeforeStartMethodChange();
-    RebalanceAngles();
-    busy_ = false;
+    Exclusive(busy_, [this] {
+        TakeTypedAngles();
+        logic_.BeforeStartMethodChange();
+        RebalanceAngles();
+    });
 }
 
 void CPgSetSingleLocus::OnSelChangeEndMethod()
 {
-    if (busy_) return;
-    busy_ = true;
-    TakeTypedAngles();
-    logic_.BeforeEndMethodChange();
-    RebalanceAngles();
-    busy_ = false;
+    Exclusive(busy_, [this] {
+        TakeTypedAngles();
+        logic_.BeforeEndMethodChange();
+        RebalanceAngles();
+    });
 }
 
 void CPgSetSingleLocus::OnRadiusChanged()
 {
-    if (busy_) return;
-    busy_ = true;
-    TakeTypedAngles();
-    if (UpdateData(true) && logic_.CheckRadius()) RebalanceAngles();
-    busy_ = false;
+    Exclusive(busy_, [this] {
+        TakeTypedAngles();
+        if (UpdateData(true) && logic_.CheckRadius()) RebalanceAngles();
+    });
 }
 
 void CPgSetSingleLocus::OnKillFocusAngle()
 {
-    if (busy_) return;
-    busy_ = true;
-    if (UpdateData(true)) {
+    Exclusive(busy_, [this] {
+        if (!UpdateData(true)) return;
         logic_.OnAngleEdited();
         UpdateData(false);
         ShowFieldStarts();
         for (int id : {IDC_ST_CONVERGE, IDC_ST_ARC, IDC_ST_DIVERGE})
             if (auto* e = ControlAs<QLineEdit>(id)) e->setModified(false);
-    }
-    busy_ = false;
+    });
 }
 
 void CPgSetSingleLocus::OnAutoStraights()

@@ -235,7 +235,11 @@ void CSingleInstance::OnNewConnection()
             s->flush();
             s->disconnectFromServer();
             QStringList files;
-            for (const std::string& p : decoder->Paths()) files << QString::fromStdString(p);
+            // Only whole absolute paths: a relative one would be read against
+            // this program's folder, and a NUL would cut the name short.
+            for (const std::string& p : decoder->Paths())
+                if (!p.empty() && p.front() == '/' && p.find('\0') == std::string::npos)
+                    files << QString::fromStdString(p);
             emit FilesHandedOver(files);
         };
         connect(s, &QLocalSocket::readyRead, this, handle);

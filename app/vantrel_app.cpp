@@ -275,7 +275,8 @@ int RunVantrel(QApplication& qapp, int argc, char** argv)
     if (instance.HandOff(handoff::DocumentArguments(args))) return 0;
     CVantrelApp& app = TheApp();
     CHandOffReceiver receiver(app);
-    QObject::connect(&instance, &CSingleInstance::FilesHandedOver, &receiver, &CHandOffReceiver::Take);
+    QObject::connect(&instance, &CSingleInstance::FilesHandedOver, &receiver, &CHandOffReceiver::Take,
+                     Qt::QueuedConnection); // opened after the socket handler returns: a message box there would nest its loop
     instance.Listen(); // when it cannot, this program simply runs on its own
     if (!app.InitInstance(args)) {
         instance.Close();

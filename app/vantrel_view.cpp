@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "app/case_bridge.h"
@@ -91,13 +93,20 @@ void CVantrelView::DrawScaleBar(QtCanvas& dc)
 IPoint CVantrelView::CalcScaleBarPosition(IPoint p1, IPoint p2) const
 {
     const CVantrelApp& app = TheApp();
-    const int ox = app.m_iScaleOffsetX, oy = app.m_iScaleOffsetY;
-    const int right = State().Client().cx, bottom = State().Client().cy;
+    // The insets come from the profile as stored: any int must give a point,
+    // not an overflow.
+    const long long ox = app.m_iScaleOffsetX, oy = app.m_iScaleOffsetY;
+    const long long right = State().Client().cx, bottom = State().Client().cy;
+    const long long left1 = std::llabs(p1.x), top2 = std::llabs(p2.y), right2 = std::llabs(p2.x);
+    const auto pt = [](long long x, long long y) {
+        const auto fit = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+        return IPoint{fit(x), fit(y)};
+    };
     switch (app.m_iScalePosition) {
-    case SCALEPOS_TOP_LEFT: return {std::abs(p1.x) + ox, std::abs(p2.y) + oy};
-    case SCALEPOS_BOTTOM_LEFT: return {std::abs(p1.x) + ox, bottom - oy};
-    case SCALEPOS_TOP_RIGHT: return {right - ox - std::abs(p2.x), std::abs(p2.y) + oy};
-    case SCALEPOS_BOTTOM_RIGHT: return {right - ox - std::abs(p2.x), bottom - oy};
+    case SCALEPOS_TOP_LEFT: return pt(left1 + ox, top2 + oy);
+    case SCALEPOS_BOTTOM_LEFT: return pt(left1 + ox, bottom - oy);
+    case SCALEPOS_TOP_RIGHT: return pt(right - ox - right2, top2 + oy);
+    case SCALEPOS_BOTTOM_RIGHT: return pt(right - ox - right2, bottom - oy);
     default: return {0, 0};
     }
 }

@@ -117,32 +117,61 @@ std::mutex g_shrinkSlotsMutex;
 struct sigaction g_previousBusAction {};
 std::size_t g_busPageSize = 4096;
 
+// True when a page of one of our mappings now lies past its file's end and
+// has been replaced by a zero page.
+bool CoverShrunkPage(std::uintptr_t at)
+{
+    for (ShrinkGuardSlot& slot : g_shrinkSlots) {
+        const std::uintptr_t begin = slot.begin.load();
+        const std::uintptr_t end = slot.end.load();
+        // A slot given back and taken again between the two loads would
+        // pair one mapping's start with another's end.
+        if (begin == 0 || slot.begin.load() != begin || at < begin || at >= end)
+            continue;
+        void* page = reinterpret_cast<void*>(at & ~(g_busPageSize - 1));
+        if (::mmap(page, g_busPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+            slot.hit.store(true);
+            return true;
+        }
+    }
+    return false;
+}
+
 void OnBusError(int sig, siginfo_t* info, void* context)
 {
-    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    for (ShrinkGuardSlot& slot : g_shrinkSlots) {
-        if (at >= slot.begin.load() && at < slot.end.load()) {
-            void* page = reinterpret_cast<void*>(at & ~(g_busPageSize - 1));
-            if (::mmap(page, g_busPageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
-                slot.hit.store(true);
-                return;
-            }
-        }
+    const int savedErrno = errno;
+    // Only a fault on a page past a file's end is ours; a signal sent by
+    // kill() or raise() carries no address at all.
+    if (info && info->si_code == BUS_ADRERR && CoverShrunkPage(reinterpret_cast<std::uintptr_t>(info->si_addr))) {
+        errno = savedErrno;
+        return;
     }
     const struct sigaction& prev = g_previousBusAction;
     if ((prev.sa_flags & SA_SIGINFO) && prev.sa_sigaction) {
+        errno = savedErrno;
         prev.sa_sigaction(sig, info, context);
         return;
     }
     if (!(prev.sa_flags & SA_SIGINFO) && prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN) {
+        errno = savedErrno;
         prev.sa_handler(sig);
         return;
     }
-    // Returning runs the faulting read again, now with the default action.
+    const bool sent = !info || info->si_code <= 0;
+    if (sent && prev.sa_handler == SIG_IGN) {
+        errno = savedErrno;
+        return;
+    }
+    // The default action: a fault runs the faulting read again once this
+    // returns; a sent signal stays pending (it is blocked in here) and is
+    // delivered when this returns.
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     ::sigemptyset(&dfl.sa_mask);
     ::sigaction(sig, &dfl, nullptr);
+    if (sent)
+        ::raise(sig);
+    errno = savedErrno;
 }
 
 void InstallShrinkGuard()
@@ -272,13 +301,15 @@ double DxfAtofWithin(std::string_view s, const char* limit)
         return DxfAtof(s);
     std::uint64_t whole = 0, part = 0;
     const int n1 = LeadingDigits8(p, static_cast<std::size_t>(end - p), whole);
+    if (n1 == 8)
+        return DxfAtof(s);  // the fraction's eight bytes would pass limit
     const char* q = p + n1;
     int n2 = 0;
     if (q < end && *q == '.') {
         n2 = LeadingDigits8(q + 1, static_cast<std::size_t>(end - q - 1), part);
         q += 1 + n2;
     }
-    if (n1 == 8 || n2 == 8 || (q < end && (*q == 'e' || *q == 'E')))
+    if (n2 == 8 || (q < end && (*q == 'e' || *q == 'E')))
         return DxfAtof(s);
     if (n1 + n2 == 0)
         return DxfAtof(s);  // blanks first, or nothing to read
@@ -625,7 +656,9 @@ bool CDXFReader::ReadEntities(CDTextList& texts, CDArcList& arcs, CDLineList& li
     CDText text;
     CDArc arc;
     // Upper-case names are the rule; other spellings only make the list grow.
-    ReserveMore(lines, CountForReserve(parts_.entities, "LINE"));
+    // A LINE entity takes more than 16 bytes of text: a text that repeats the
+    // name without the entities never reserves much more than its own size.
+    ReserveMore(lines, std::min(CountForReserve(parts_.entities, "LINE"), parts_.entities.size() / 16));
     auto& newLines = lines.Items();
     auto& newArcs = arcs.Items();
     DxfEntityReader in(parts_.entities);

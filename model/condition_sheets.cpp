@@ -124,7 +124,10 @@ void FillSimpleTurnPage(CLocusManeger& m, SimpleTurnPageData& page, std::string*
     // The stored radius is Ro; the page shows it as the radius of its kind.
     CRadiusFormula formula;
     const bool converted = car && car->m_pOutBone && formula.Compute(RK_RO, m.m_dRadius, car->m_pOutBone.get());
-    if (converted && IsRadiusKind(page.m_nRadiusKind)) {
+    // An imported outline turns on Ro alone (the page forces that kind), so
+    // the field must hold Ro too, not the value of the kind stored before.
+    const bool imported = car && car->m_pOutBone && car->m_pOutBone->m_bImported != 0;
+    if (converted && IsRadiusKind(page.m_nRadiusKind) && !imported) {
         page.m_dRadius = formula.GetRadius(page.m_nRadiusKind);
     } else {
         // Another vehicle (or one edited since) may not turn on the stored Ro:

@@ -21,8 +21,10 @@ void FillCarPage(CLocusManeger& m, CarArrayPageData& page, ConditionSheetKind ki
 // Simple-turn page: every field of the manager's simple-turn conditions; the
 // radius is the stored Ro converted to the radius of the stored kind, which
 // also becomes the head unit's entered radius. When Ro cannot be converted
-// for the current vehicle the page gets Ro itself with the kind Ro, and
-// *pMessage (when given) the text that says so; otherwise it is cleared.
+// for the current vehicle, or the head's outline was imported (it turns on Ro
+// alone), the page gets Ro itself with the kind Ro. When it cannot be
+// converted, *pMessage (when given) gets the text that says so; otherwise it
+// is cleared.
 void FillSimpleTurnPage(CLocusManeger& m, SimpleTurnPageData& page, std::string* pMessage = nullptr);
 
 // Drawing-conditions page, the same for both sheets.

@@ -399,6 +399,21 @@ TEST_F(DrawingSheet, SliderPreviewsOnReleaseOnly)
     EXPECT_EQ(page.m_data.m_nTraceWeight, 255);
 }
 
+TEST_F(DrawingSheet, CancelShowsTheKeptWeightAgainAfterAPreview)
+{
+    App().m_iTraceWeight = 127;
+    ASSERT_TRUE(sheet.Start());
+    QSlider* s = page.TraceSlider();
+    s->setValue(30);
+    const QPointF at(2, s->height() / 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, s->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(s, &release);
+    ASSERT_TRUE(sheet.Press(SheetButton::Cancel));
+    EXPECT_EQ(previews, (std::vector<int>{30, 127}));
+    EXPECT_EQ(App().m_iTraceWeight, 127);
+}
+
 TEST(MyProSheet, RemembersTheLastPageOnOkAndCancel)
 {
     platform::ScopedScriptedServices ui;

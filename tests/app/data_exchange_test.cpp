@@ -11,27 +11,10 @@
 
 #include "test_label.h"
 #include "app/data_exchange.h"
+#include "fake_controls.h"
 #include "platform/user_services.h"
 
 namespace {
-
-// Controls as a table of texts.
-class FakeControls : public ControlAccess {
-public:
-    std::map<int, std::string> text;
-    std::map<int, int> index, check;
-    int focused = 0;
-    bool Has(int id) const override { return text.count(id) || index.count(id) || check.count(id); }
-    std::string GetText(int id) const override { return text.count(id) ? text.at(id) : ""; }
-    void SetText(int id, const std::string& t) override { text[id] = t; }
-    int GetIndex(int id) const override { return index.count(id) ? index.at(id) : -1; }
-    void SetIndex(int id, int i) override { index[id] = i; }
-    int GetCheck(int id) const override { return check.count(id) ? check.at(id) : 0; }
-    void SetCheck(int id, int s) override { check[id] = s; }
-    int GetRadio(int id) const override { return GetIndex(id); }
-    void SetRadio(int id, int i) override { index[id] = i; }
-    void FocusAndSelect(int id) override { focused = id; }
-};
 
 struct FormatCase { double v; const char* text; };
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << Label(c.text); }

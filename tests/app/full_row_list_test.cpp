@@ -137,16 +137,26 @@ QColor CellColour(CFullRowListCtrl* list, int row, int col)
     return img.pixelColor(x, r.center().y());
 }
 
+// A shown window with a list of three rows and an edit to take the focus away.
+struct ShownList {
+    QWidget w;
+    CFullRowListCtrl* list = NewList(&w);
+    QLineEdit* other = new QLineEdit(&w);
+
+    ShownList()
+    {
+        auto* layout = new QVBoxLayout(&w);
+        layout->addWidget(list);
+        layout->addWidget(other);
+        w.show();
+        list->ReplaceRows(Rows(3));
+    }
+};
+
 TEST(FullRowList, SelectionCoversEveryColumnAlsoWithoutFocus)
 {
-    QWidget w;
-    auto* layout = new QVBoxLayout(&w);
-    CFullRowListCtrl* list = NewList(&w);
-    auto* other = new QLineEdit(&w);
-    layout->addWidget(list);
-    layout->addWidget(other);
-    w.show();
-    list->ReplaceRows(Rows(3));
+    ShownList s;
+    CFullRowListCtrl* list = s.list;
     list->SelectRow(1);
     list->setFocus();
     QApplication::processEvents();
@@ -156,7 +166,7 @@ TEST(FullRowList, SelectionCoversEveryColumnAlsoWithoutFocus)
         EXPECT_EQ(CellColour(list, 1, col), highlight) << col;
         EXPECT_EQ(CellColour(list, 2, col), list->RowBackground()) << col;
     }
-    other->setFocus();
+    s.other->setFocus();
     QApplication::processEvents();
     for (int col = 0; col < 4; ++col)
         EXPECT_EQ(CellColour(list, 1, col), highlight) << col;
@@ -175,21 +185,15 @@ int FramePixels(CFullRowListCtrl* list, int row)
 
 TEST(FullRowList, FocusFrameAroundTheWholeRowOnlyWithFocus)
 {
-    QWidget w;
-    auto* layout = new QVBoxLayout(&w);
-    CFullRowListCtrl* list = NewList(&w);
-    auto* other = new QLineEdit(&w);
-    layout->addWidget(list);
-    layout->addWidget(other);
-    w.show();
-    list->ReplaceRows(Rows(3));
+    ShownList s;
+    CFullRowListCtrl* list = s.list;
     list->setFocus();
     list->selectionModel()->setCurrentIndex(list->model()->index(2, 0), QItemSelectionModel::NoUpdate);
     QApplication::processEvents();
     // A dotted line across all four columns.
     EXPECT_GT(FramePixels(list, 2), 120); // one dot in three, 400 pixels
     EXPECT_EQ(FramePixels(list, 1), 0);
-    other->setFocus();
+    s.other->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(FramePixels(list, 2), 0);
 }

@@ -14,6 +14,7 @@
 
 #include "qt_env.h"
 #include "test_label.h"
+#include "fake_controls.h"
 #include "app/op_settings.h"
 #include "app/op_settings_pages.h"
 #include "app/vantrel_app.h"
@@ -23,24 +24,6 @@
 #include "platform/user_services.h"
 
 namespace {
-
-// Controls as plain values.
-class FakeControls final : public ControlAccess {
-public:
-    std::map<int, std::string> text;
-    std::map<int, int> index, check, radio;
-    int focused = 0;
-    bool Has(int) const override { return true; }
-    std::string GetText(int id) const override { return text.count(id) ? text.at(id) : ""; }
-    void SetText(int id, const std::string& t) override { text[id] = t; }
-    int GetIndex(int id) const override { return index.count(id) ? index.at(id) : -1; }
-    void SetIndex(int id, int i) override { index[id] = i; }
-    int GetCheck(int id) const override { return check.count(id) ? check.at(id) : 0; }
-    void SetCheck(int id, int s) override { check[id] = s; }
-    int GetRadio(int id) const override { return radio.count(id) ? radio.at(id) : -1; }
-    void SetRadio(int id, int i) override { radio[id] = i; }
-    void FocusAndSelect(int id) override { focused = id; }
-};
 
 struct TolCase {
     const char* typed;

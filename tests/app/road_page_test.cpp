@@ -77,6 +77,15 @@ protected:
         return out;
     }
     void Click(int id) { page.ControlAs<QPushButton>(id)->click(); }
+    // With the end point selected, imports the text from the clipboard, answering Yes.
+    void PasteOverTheEndPoint(const char* text)
+    {
+        page.m_listPoints->SelectRow(3);
+        ui.clipboard = text;
+        ui.hasClipboard = true;
+        ui.answers.push_back(platform::Answer::Yes);
+        Click(IDC_ROAD_IMPORT_CLIPBOARD);
+    }
 
     platform::ScopedScriptedServices ui;
     CLocusManeger m;
@@ -113,11 +122,7 @@ TEST_F(RoadPageSheet, ShowsTheRoadInFourColumns)
 
 TEST_F(RoadPageSheet, FailedClipboardImportLeavesRowsOfTheRoad)
 {
-    page.m_listPoints->SelectRow(3);
-    ui.clipboard = "1\t2\tS\n3\n";
-    ui.hasClipboard = true;
-    ui.answers.push_back(platform::Answer::Yes);
-    Click(IDC_ROAD_IMPORT_CLIPBOARD);
+    PasteOverTheEndPoint("1\t2\tS\n3\n");
     EXPECT_EQ(RoadOf(m), kRoad);
     EXPECT_EQ(page.m_listPoints->GetItemCount(), 4);
     EXPECT_EQ(page.m_listPoints->GetSelectedIndex(), 3);
@@ -126,11 +131,7 @@ TEST_F(RoadPageSheet, FailedClipboardImportLeavesRowsOfTheRoad)
 
 TEST_F(RoadPageSheet, ShorterImportedRoadDropsTheRowsAndCannotBeConfirmed)
 {
-    page.m_listPoints->SelectRow(3);
-    ui.clipboard = "1\t2\tS\n50\t60\t0\n";
-    ui.hasClipboard = true;
-    ui.answers.push_back(platform::Answer::Yes);
-    Click(IDC_ROAD_IMPORT_CLIPBOARD);
+    PasteOverTheEndPoint("1\t2\tS\n50\t60\t0\n");
     EXPECT_EQ(Column(0), (std::vector<std::string>{"起点(BP)", "終点(EP)"}));
     EXPECT_EQ(page.m_listPoints->GetSelectedIndex(), -1);
     EXPECT_TRUE(page.RoadChanged());

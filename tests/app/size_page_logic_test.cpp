@@ -14,26 +14,9 @@
 #include "model/car_size_data.h"
 #include "model/center_bone.h"
 #include "platform/user_services.h"
+#include "fake_controls.h"
 
 namespace {
-
-// Controls as texts and list indexes by id.
-class FakeControls : public ControlAccess {
-public:
-    std::map<int, std::string> text;
-    std::map<int, int> index;
-    int focused = 0;
-    bool Has(int id) const override { return text.count(id) || index.count(id); }
-    std::string GetText(int id) const override { return text.count(id) ? text.at(id) : std::string(); }
-    void SetText(int id, const std::string& t) override { text[id] = t; }
-    int GetIndex(int id) const override { return index.count(id) ? index.at(id) : -1; }
-    void SetIndex(int id, int i) override { index[id] = i; }
-    int GetCheck(int) const override { return 0; }
-    void SetCheck(int, int) override {}
-    int GetRadio(int) const override { return -1; }
-    void SetRadio(int, int) override {}
-    void FocusAndSelect(int id) override { focused = id; }
-};
 
 // A buffer as ToSizeData leaves it for a trailer: W 1.9, a 8, overhangs 0.3, stale stored length.
 void FillTrailer(CCarSizeData& d)
