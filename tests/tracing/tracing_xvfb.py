@@ -163,6 +163,9 @@ def wait_for(pred, timeout=STEP_TIMEOUT):
     return False
 
 
+homes = []  # settings folders made for the program, removed at the end
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__)
@@ -178,6 +181,7 @@ def main():
             return 1
     os.makedirs(out, exist_ok=True)
     home = tempfile.mkdtemp(prefix="vantrel-trace-")
+    homes.append(home)
     here = os.path.dirname(os.path.abspath(__file__))
     env = dict(os.environ)
     env.update(QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=home, HOME=home, LANG="ja_JP.UTF-8",
@@ -291,4 +295,6 @@ if __name__ == "__main__":
     finally:
         for p in reversed(procs):
             stop(p)
+        for h in homes:
+            shutil.rmtree(h, ignore_errors=True)
     sys.exit(rc)
