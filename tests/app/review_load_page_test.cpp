@@ -18,59 +18,52 @@
 
 namespace {
 
-TEST(LoadPageWithoutLoads, TextLeftInADisabledFieldDoesNotBlockOk)
-{
-    platform::ScopedScriptedServices ui;
-    CLocusManeger m;
-    m.CreateMembers(true);
-    CCenterBone* unit = m.m_pCar.get();
-    unit->AddLuggage();
-    CCarSizeData* data = unit->m_pOutBone->CreateEditPage();
+// One unit with one load, its load page running in a sheet.
+class LoadPageSheet : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        CPageAddLuggage page;
-        page.m_pSizeData = data;
-        CPropertySheet sheet(QString::fromUtf8(kLoadSheetCaption));
+        m.CreateMembers(true);
+        unit = m.m_pCar.get();
+        unit->AddLuggage();
+        page.m_pSizeData = unit->m_pOutBone->CreateEditPage();
         sheet.AddPage(&page);
         ASSERT_TRUE(sheet.Start());
-        page.ControlAs<QLineEdit>(IDC_LOAD_LENGTH)->setText("abc");
-        page.OnDelete(); // the only load, selected
-        ASSERT_EQ(unit->m_luggage.size(), 0u);
-        ASSERT_FALSE(page.Control(IDC_LOAD_LENGTH)->isEnabled());
-        EXPECT_TRUE(sheet.Press(SheetButton::Ok));
-        EXPECT_EQ(sheet.Result(), kIdOk);
-        EXPECT_TRUE(ui.messages.empty());
-        EXPECT_EQ(PopupMsgWnd(), nullptr); // no loads, no notice
     }
-    unit->m_pOutBone->CloseEditPage(kIdCancel);
-    ClosePopupMsg();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    void TearDown() override
+    {
+        if (sheet.IsRunning()) sheet.Press(SheetButton::Cancel);
+        unit->m_pOutBone->CloseEditPage(kIdCancel);
+        ClosePopupMsg();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    platform::ScopedScriptedServices ui;
+    CLocusManeger m;
+    CCenterBone* unit = nullptr;
+    CPageAddLuggage page;
+    CPropertySheet sheet{QString::fromUtf8(kLoadSheetCaption)};
+};
+
+TEST_F(LoadPageSheet, TextLeftInADisabledFieldDoesNotBlockOkWithoutLoads)
+{
+    page.ControlAs<QLineEdit>(IDC_LOAD_LENGTH)->setText("abc");
+    page.OnDelete(); // the only load, selected
+    ASSERT_EQ(unit->m_luggage.size(), 0u);
+    ASSERT_FALSE(page.Control(IDC_LOAD_LENGTH)->isEnabled());
+    EXPECT_TRUE(sheet.Press(SheetButton::Ok));
+    EXPECT_EQ(sheet.Result(), kIdOk);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(PopupMsgWnd(), nullptr); // no loads, no notice
 }
 
 // With a load the fields are still checked as before.
-TEST(LoadPageWithALoad, TextThatIsNoNumberStillKeepsTheSheetOpen)
+TEST_F(LoadPageSheet, TextThatIsNoNumberStillKeepsTheSheetOpenWithALoad)
 {
-    platform::ScopedScriptedServices ui;
-    CLocusManeger m;
-    m.CreateMembers(true);
-    CCenterBone* unit = m.m_pCar.get();
-    unit->AddLuggage();
-    CCarSizeData* data = unit->m_pOutBone->CreateEditPage();
-    {
-        CPageAddLuggage page;
-        page.m_pSizeData = data;
-        CPropertySheet sheet(QString::fromUtf8(kLoadSheetCaption));
-        sheet.AddPage(&page);
-        ASSERT_TRUE(sheet.Start());
-        page.ControlAs<QLineEdit>(IDC_LOAD_LENGTH)->setText("abc");
-        EXPECT_FALSE(sheet.Press(SheetButton::Ok));
-        EXPECT_TRUE(sheet.IsRunning());
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0], "数字を入力してください。");
-        sheet.Press(SheetButton::Cancel);
-    }
-    unit->m_pOutBone->CloseEditPage(kIdCancel);
-    ClosePopupMsg();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page.ControlAs<QLineEdit>(IDC_LOAD_LENGTH)->setText("abc");
+    EXPECT_FALSE(sheet.Press(SheetButton::Ok));
+    EXPECT_TRUE(sheet.IsRunning());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "数字を入力してください。");
 }
 
 } // namespace
